@@ -1,0 +1,23 @@
+#pragma once
+
+#include "collect.h"
+#include "devices/display.h"
+#include "devices/point.h"
+#include "element.h"
+
+// The document: every element drawn, in the order of drawing. Owns none.
+class Drawing {
+ public:
+  explicit Drawing(Display* display);
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+  void add(Element* element);
+  // The earliest element whose bounding box holds point, or null.
+  Element* findAt(Point point);
+  const Collection& contents() const { return elements; }
+
+ private:
+  Collection elements;
+  Display* display;  // not owned; kept for the tools' sake
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "devices/display.h"
+#include "devices/point.h"
+#include "handle.h"
+
+// A figure of the drawing, drawn straight onto the display and erased by
+// drawing it again; visible flags keep anything from being drawn twice.
+class Element {
+ public:
+  static constexpr std::int16_t drawColour = 6;
+  static constexpr std::int16_t eraseColour = 0;
+
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+  // Hides the element if it is visible and releases its handles.
+  virtual ~Element();
+
+  // Reshapes by dragging the grabbed handle; ends visible with its handles.
+  // Does nothing when no handle is grabbed.
+  virtual void moveHandle(std::int16_t dx, std::int16_t dy);
+  virtual void show(std::int16_t withHandles);
+  virtual void hide();
+  // Paints the figure in the display's current write mode.
+  virtual void draw(std::int16_t colour) = 0;
+
+  void showHandles();
+  void hideHandles();
+  // Ends visible with all handles shown.
+  void move(std::int16_t dx, std::int16_t dy);
+  // The bounding box, edges included.
+  std::int16_t contains(Point p) const;
+  // Picks the first handle within handleSize of p in both axes.
+  std::int16_t grabHandle(Point p);
+
+  // Read-only views, for the tools' and the tests' checks.
+  std::int16_t isVisible() const { return visible; }
+  std::int16_t handleCount() const { return count; }
+  const Handle& handle(std::int16_t index) const { return handles[index]; }
+  std::int16_t grabbed() const { return grabbedHandle; }
+  std::int16_t boundLeft() const { return left; }
+  std::int16_t boundRight() const { return right; }
+  std::int16_t boundTop() const { return top; }
+  std::int16_t boundBottom() const { return bottom; }
+
+ protected:
+  explicit Element(Display* display);
+
+  // The four-corner kinds' set-up: handles at the corners of the box of a and
+  // b, then shown without handles.
+  void initCorners(Point a, Point b);
+  void setBounds(Point a, Point b);
+
+  Display* display;  // not owned
+  std::int16_t visible;
+  std::int16_t count = 0;
+  Handle* handles = nullptr;  // owned; count of them
+  std::int16_t grabbedHandle;
+  std::int16_t left = 0;
+  std::int16_t right = 0;
+  std::int16_t top = 0;
+  std::int16_t bottom = 0;
+};

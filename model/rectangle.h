@@ -1,0 +1,14 @@
+#pragma once
+
+#include "devices/display.h"
+#include "devices/point.h"
+#include "element.h"
+
+class Rectangle final : public Element {
+ public:
+  // Shows itself, without handles, before returning.
+  Rectangle(Display* display, Point a, Point b);
+  ~Rectangle() override;
+
+  void draw(std::int16_t colour) override;
+};
