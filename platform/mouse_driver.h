@@ -40,6 +40,8 @@ class MouseDriver {
 
  private:
   void reset();
+  void showCursor();
+  void hideCursor();
   void readPosition(Registers& registers);
   void readReleases(Registers& registers);
   void defineCursor(const Registers& registers);
@@ -51,6 +53,8 @@ class MouseDriver {
   int held_ = 0;
   int showCounter_ = -1;
   std::array<std::uint16_t, 3> releases_{};
+  std::array<int, 3> releaseX_{};
+  std::array<int, 3> releaseY_{};
   std::array<bool, 3> positionReadSinceChange_{true, true, true};
   std::array<bool, 3> releasesReadSinceChange_{true, true, true};
   int hotX_ = 0;
