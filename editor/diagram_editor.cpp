@@ -1,0 +1,64 @@
+#include "diagram_editor.h"
+
+#include "devices/key_codes.h"
+#include "ellipse_tool.h"
+#include "line_tool.h"
+#include "rectangle_tool.h"
+#include "selection_tool.h"
+
+DiagramEditor::DiagramEditor(Display* display) : Application(display), done(0) {
+  drawing = std::make_unique<Drawing>(display);
+}
+
+DiagramEditor::~DiagramEditor() = default;
+
+std::int16_t DiagramEditor::isDone() { return done; }
+
+void DiagramEditor::keyPressed(std::int16_t key) {
+  if (!tool) {
+    command(key);
+    return;
+  }
+  // The tool may finish inside cancel, so nothing follows the call.
+  if (key == KeyEscape) tool->cancel();
+}
+
+void DiagramEditor::leftButtonDown() {
+  if (tool) tool->press();
+}
+
+void DiagramEditor::leftButtonUp() {
+  if (tool) tool->release();
+}
+
+void DiagramEditor::rightButtonDown() {}
+
+void DiagramEditor::rightButtonUp() {}
+
+void DiagramEditor::mouseMoved(Point p) {
+  if (tool) tool->moveTo(p);
+}
+
+void DiagramEditor::toolDone() { tool.reset(); }
+
+void DiagramEditor::command(std::int16_t key) {
+  switch (key) {
+    case KeyEscape:
+      done = 1;
+      break;
+    case KeyAltL:
+      tool = std::make_unique<LineTool>(drawing.get(), display, this);
+      break;
+    case KeyAltR:
+      tool = std::make_unique<RectangleTool>(drawing.get(), display, this);
+      break;
+    case KeyAltE:
+      tool = std::make_unique<EllipseTool>(drawing.get(), display, this);
+      break;
+    case KeyAltS:
+      tool = std::make_unique<SelectionTool>(drawing.get(), display, this);
+      break;
+    default:
+      break;
+  }
+}

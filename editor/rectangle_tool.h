@@ -1,0 +1,12 @@
+#pragma once
+
+#include "creation_tool.h"
+
+class RectangleTool final : public CreationTool {
+ public:
+  using CreationTool::CreationTool;
+
+ protected:
+  void drawOutline(Point a, Point b) override;
+  Element* createElement(Point a, Point b) override;
+};
