@@ -1,1 +1,197 @@
+#include "app/poller.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "devices/dos_keyboard.h"
+#include "devices/ms_mouse.h"
+#include "platform/headless_host.h"
+#include "platform/mouse_driver.h"
+#include "tests/support/screen_fixture.h"
+
+namespace {
+
+using platform::MouseDriver;
+using Log = std::vector<std::string>;
+
+std::string text(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+
+// Logs every call; done once it has seen Esc, or once isDone has been asked
+// doneAfter times.
+class RecordingApplication final : public Application {
+ public:
+  explicit RecordingApplication(Log& log, int doneAfter = -1)
+      : Application(nullptr), log(log), doneAfter(doneAfter) {}
+
+  std::int16_t isDone() override {
+    log.push_back("isDone");
+    if (doneAfter >= 0 && doneAfter-- == 0) done = 5;
+    return done;
+  }
+  void keyPressed(std::int16_t key) override {
+    log.push_back("key " + std::to_string(key));
+    if (key == KeyEscape) done = 1;
+  }
+  void leftButtonDown() override { log.push_back("leftButtonDown"); }
+  void leftButtonUp() override { log.push_back("leftButtonUp"); }
+  void rightButtonDown() override { log.push_back("rightButtonDown"); }
+  void rightButtonUp() override { log.push_back("rightButtonUp"); }
+  void mouseMoved(Point p) override { log.push_back("mouseMoved " + text(p)); }
+
+ private:
+  static constexpr std::int16_t KeyEscape = 27;
+  Log& log;
+  int doneAfter;
+  std::int16_t done = 0;
+};
+
+// Devices that log their queries and answer every one alike.
+class RecordingKeyboard final : public Keyboard {
+ public:
+  RecordingKeyboard(Log& log, std::int16_t answer) : log(log), answer(answer) {}
+  std::int16_t hasKey() override { return query("hasKey"); }
+  std::int16_t readKey() override { return query("readKey"); }
+
+ private:
+  std::int16_t query(const char* name) {
+    log.push_back(name);
+    return answer;
+  }
+  Log& log;
+  std::int16_t answer;
+};
+
+class RecordingMouse final : public Mouse {
+ public:
+  RecordingMouse(Log& log, std::int16_t answer) : log(log), answer(answer) {}
+  void initialize() override { log.push_back("initialize"); }
+  std::int16_t isPresent() override { return query("isPresent"); }
+  void reset() override { log.push_back("reset"); }
+  void show() override { log.push_back("show"); }
+  void hide() override { log.push_back("hide"); }
+  std::int16_t isVisible() override { return query("isVisible"); }
+  void setPosition(Point) override { log.push_back("setPosition"); }
+  void setCursorShape(std::int16_t) override { log.push_back("setCursorShape"); }
+  std::int16_t x() override { return query("x"); }
+  std::int16_t y() override { return query("y"); }
+  std::int16_t leftPressed() override { return query("leftPressed"); }
+  std::int16_t leftReleased() override { return query("leftReleased"); }
+  std::int16_t rightPressed() override { return query("rightPressed"); }
+  std::int16_t rightReleased() override { return query("rightReleased"); }
+  std::int16_t moved() override { return query("moved"); }
+
+ private:
+  std::int16_t query(const char* name) {
+    log.push_back(name);
+    return answer;
+  }
+  Log& log;
+  std::int16_t answer;
+};
+
+TEST(Poller, ConstructionShowsTheCursorAndDestructionResetsTheMouse) {
+  Log log;
+  RecordingApplication application(log);
+  RecordingKeyboard keyboard(log, 0);
+  RecordingMouse mouse(log, 0);
+  { Poller poller(&application, &keyboard, &mouse); }
+  EXPECT_EQ(log, (Log{"reset", "initialize", "show", "x", "y", "mouseMoved 0,0", "hide", "reset"}));
+}
+
+// Every query is made every pass, whatever the ones before it answered.
+TEST(Poller, PassMakesEveryQueryOnceInOrder) {
+  struct Case {
+    std::int16_t answer;
+    Log pass;
+  };
+  const Case cases[] = {
+      {0, {"hasKey", "leftPressed", "leftReleased", "rightPressed", "rightReleased", "moved"}},
+      {1,
+       {"hasKey", "readKey", "key 1", "leftPressed", "leftButtonDown", "leftReleased", "leftButtonUp",
+        "rightPressed", "rightButtonDown", "rightReleased", "rightButtonUp", "moved", "x", "y",
+        "mouseMoved 1,1"}},
+  };
+  for (const Case& c : cases) {
+    Log log;
+    RecordingApplication application(log, 1);
+    RecordingKeyboard keyboard(log, c.answer);
+    RecordingMouse mouse(log, c.answer);
+    Poller poller(&application, &keyboard, &mouse);
+    log.clear();
+    EXPECT_EQ(poller.run(), 5);
+    Log expected = {"isDone"};
+    expected.insert(expected.end(), c.pass.begin(), c.pass.end());
+    expected.push_back("isDone");
+    EXPECT_EQ(log, expected) << "devices answering " << c.answer;
+  }
+}
+
+TEST(Poller, RunsNoPassWhenAlreadyDone) {
+  Log log;
+  RecordingApplication application(log, 0);
+  RecordingKeyboard keyboard(log, 1);
+  RecordingMouse mouse(log, 1);
+  Poller poller(&application, &keyboard, &mouse);
+  log.clear();
+  EXPECT_EQ(poller.run(), 5);
+  EXPECT_EQ(log, Log{"isDone"});
+}
+
+// The real keyboard and mouse on a headless host, the script's line n
+// applied before pass n.
+class PollerOnHostTest : public ::testing::Test {
+ protected:
+  Log run(std::vector<std::vector<platform::InputStep>> boundaries) {
+    platform::HeadlessOptions options;
+    options.script.boundaries = std::move(boundaries);
+    platform::useHeadlessHost(std::move(options));
+    DOSKeyboard keyboard;
+    MSMouse mouse;
+    RecordingApplication application(log);
+    Poller poller(&application, &keyboard, &mouse);
+    EXPECT_EQ(poller.run(), 1);
+    return log;
+  }
+
+  static platform::InputStep esc() { return bytesStep({27}); }
+
+  Log log;
+};
+
+TEST_F(PollerOnHostTest, FirstReportIsTheRecordedPositionThenTheRealOne) {
+  EXPECT_EQ(run({{esc()}}), (Log{"mouseMoved 0,0", "isDone", "key 27", "mouseMoved 320,240", "isDone"}));
+}
+
+TEST_F(PollerOnHostTest, PressAndMoveInOnePassArriveDownBeforeMoved) {
+  EXPECT_EQ(run({{}, {moveStep(50, 60), pressStep(MouseDriver::Left)}, {esc()}}),
+            (Log{"mouseMoved 0,0", "isDone", "mouseMoved 320,240", "isDone", "leftButtonDown",
+                 "mouseMoved 50,60", "isDone", "key 27", "isDone"}));
+}
+
+TEST_F(PollerOnHostTest, ClickInsideOnePassIsSeenAsReleaseOnly) {
+  EXPECT_EQ(run({{}, {pressStep(MouseDriver::Left), releaseStep(MouseDriver::Left)}, {esc()}}),
+            (Log{"mouseMoved 0,0", "isDone", "mouseMoved 320,240", "isDone", "leftButtonUp", "isDone",
+                 "key 27", "isDone"}));
+}
+
+TEST_F(PollerOnHostTest, OneKeyIsReadEachPass) {
+  EXPECT_EQ(run({{moveStep(0, 0)}, {bytesStep({'a', 0, 0x26}), esc()}}),
+            (Log{"mouseMoved 0,0", "isDone", "isDone", "key 97", "isDone", "key 267", "isDone", "key 27",
+                 "isDone"}));
+}
+
+TEST_F(PollerOnHostTest, PassThatEndsTheLoopStillDeliversItsMouseEvents) {
+  EXPECT_EQ(run({{}, {esc(), pressStep(MouseDriver::Right), moveStep(7, 8)}}),
+            (Log{"mouseMoved 0,0", "isDone", "mouseMoved 320,240", "isDone", "key 27", "rightButtonDown",
+                 "mouseMoved 7,8", "isDone"}));
+}
+
+TEST_F(PollerOnHostTest, RightButtonIsDeliveredLikeTheLeft) {
+  EXPECT_EQ(run({{moveStep(0, 0)}, {pressStep(MouseDriver::Right)}, {releaseStep(MouseDriver::Right)}, {esc()}}),
+            (Log{"mouseMoved 0,0", "isDone", "isDone", "rightButtonDown", "isDone", "rightButtonUp", "isDone",
+                 "key 27", "isDone"}));
+}
+
+}  // namespace
