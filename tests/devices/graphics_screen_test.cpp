@@ -197,15 +197,14 @@ class ProbingMouse final : public Mouse {
 
 class GraphicsScreenCallsTest : public ::testing::Test {
  protected:
-  GraphicsScreenCallsTest() { platform::useHeadlessHost(); }
-
+  platform::HeadlessHost& host = platform::useHeadlessHost();
   ProbingMouse mouse;
   GraphicsScreen screen{&mouse};
 };
 
 TEST_F(GraphicsScreenCallsTest, EveryFigureIsDrawnWhileTheCursorIsHidden) {
   for (const auto& [name, draw] : everyFigure(screen)) {
-    mouse.snapshot = platform::currentHost().framebuffer();
+    mouse.snapshot = host.framebuffer();
     mouse.log.clear();
     draw();
     EXPECT_EQ(mouse.log, (std::vector<std::string>{"hide (blank)", "show (drawn)"})) << name;
@@ -235,6 +234,7 @@ TEST_F(GraphicsScreenCallsTest, CircleIsSolidInItsColour) {
 TEST(GraphicsScreenDeathTest, FailedStartUpPrintsTheReasonAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto startWithoutDisplay = [] {
+    std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);
     platform::HeadlessOptions options;
     options.display = false;
