@@ -38,4 +38,9 @@ void Poller::pollMouse() {
   if (mouse->moved()) reportPosition();
 }
 
-void Poller::reportPosition() { application->mouseMoved(Point(mouse->x(), mouse->y())); }
+// x before y: arguments of one call would be read in either order.
+void Poller::reportPosition() {
+  const std::int16_t x = mouse->x();
+  const std::int16_t y = mouse->y();
+  application->mouseMoved(Point(x, y));
+}

@@ -41,7 +41,11 @@ void GraphicsScreen::setWriteMode(std::int16_t mode) {
 
 void GraphicsScreen::clear() { cleardevice(); }
 
-Point GraphicsScreen::mousePosition() { return Point(mouse->x(), mouse->y()); }
+Point GraphicsScreen::mousePosition() {
+  const std::int16_t x = mouse->x();
+  const std::int16_t y = mouse->y();
+  return Point(x, y);
+}
 
 void GraphicsScreen::setCursor(std::int16_t shape) {
   if (shape >= ArrowCursor && shape <= IBeamCursor) mouse->setCursorShape(shape);

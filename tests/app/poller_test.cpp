@@ -48,24 +48,31 @@ class RecordingApplication final : public Application {
 };
 
 // Devices that log their queries and answer every one alike.
-class RecordingKeyboard final : public Keyboard {
+class Recorder {
  public:
-  RecordingKeyboard(Log& log, std::int16_t answer) : log(log), answer(answer) {}
-  std::int16_t hasKey() override { return query("hasKey"); }
-  std::int16_t readKey() override { return query("readKey"); }
+  Recorder(Log& log, std::int16_t answer) : log(log), answer(answer) {}
 
- private:
+ protected:
   std::int16_t query(const char* name) {
     log.push_back(name);
     return answer;
   }
   Log& log;
+
+ private:
   std::int16_t answer;
 };
 
-class RecordingMouse final : public Mouse {
+class RecordingKeyboard final : public Keyboard, Recorder {
  public:
-  RecordingMouse(Log& log, std::int16_t answer) : log(log), answer(answer) {}
+  using Recorder::Recorder;
+  std::int16_t hasKey() override { return query("hasKey"); }
+  std::int16_t readKey() override { return query("readKey"); }
+};
+
+class RecordingMouse final : public Mouse, Recorder {
+ public:
+  using Recorder::Recorder;
   void initialize() override { log.push_back("initialize"); }
   std::int16_t isPresent() override { return query("isPresent"); }
   void reset() override { log.push_back("reset"); }
@@ -81,14 +88,6 @@ class RecordingMouse final : public Mouse {
   std::int16_t rightPressed() override { return query("rightPressed"); }
   std::int16_t rightReleased() override { return query("rightReleased"); }
   std::int16_t moved() override { return query("moved"); }
-
- private:
-  std::int16_t query(const char* name) {
-    log.push_back(name);
-    return answer;
-  }
-  Log& log;
-  std::int16_t answer;
 };
 
 TEST(Poller, ConstructionShowsTheCursorAndDestructionResetsTheMouse) {
