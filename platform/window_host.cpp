@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -12,6 +13,7 @@
 #include "window_keys.h"
 #include "window_layout.h"
 #include "window_presenter.h"
+#include "window_view.h"
 
 namespace platform {
 namespace {
@@ -57,6 +59,8 @@ class WindowHost final : public Host {
   }
   void beginPass() override;
   void waitForByte() override;
+
+  SDL_Window* window() const { return window_; }
 
  protected:
   void pointerPlaced(int x, int y) override;
@@ -286,8 +290,36 @@ void WindowHost::quit() {
   std::exit(0);
 }
 
+SDL_Window* shownWindow() {
+  if (!hostInstalled()) return nullptr;
+  const auto* host = dynamic_cast<const WindowHost*>(&currentHost());
+  return host != nullptr ? host->window() : nullptr;
+}
+
 }  // namespace
 
 void useWindowHost() { installHost(std::make_unique<WindowHost>()); }
+
+bool windowShown() { return shownWindow() != nullptr; }
+
+WindowLayout windowLayout() {
+  const SDL_Surface* surface = SDL_GetWindowSurface(shownWindow());
+  return WindowLayout::fit(surface->w, surface->h);
+}
+
+std::optional<Rgb> windowPixel(int windowX, int windowY) {
+  SDL_Window* window = shownWindow();
+  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+  if (surface == nullptr || windowX < 0 || windowY < 0 || windowX >= surface->w || windowY >= surface->h) {
+    return std::nullopt;
+  }
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  Uint32 value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(surface->pixels) + windowY * surface->pitch +
+                          windowX * bytesPerPixel, bytesPerPixel);
+  Rgb rgb{};
+  SDL_GetRGB(value, surface->format, &rgb.r, &rgb.g, &rgb.b);
+  return rgb;
+}
 
 }  // namespace platform

@@ -1,1 +1,185 @@
 #include <gtest/gtest.h>
+
+#include <SDL_keycode.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "devices/dos_keyboard.h"
+#include "devices/key_codes.h"
+#include "platform/headless_host.h"
+#include "platform/window_keys.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct KeyRow {
+  std::string name;
+  SDL_Keycode key;
+  std::uint16_t modifiers;
+  Bytes bytes;         // what the console must get
+  std::int16_t code;   // what readKey makes of it
+};
+
+Bytes extended(int scanCode) { return {0, static_cast<std::uint8_t>(scanCode)}; }
+
+// The PC keyboard's scan codes of the letters, a to z.
+constexpr std::array<int, 26> LetterScanCodes = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct CursorKey {
+  const char* name;
+  SDL_Keycode key;
+  SDL_Keycode keypad;
+  int plain;
+  int ctrl;
+  std::int16_t code;
+};
+
+constexpr std::array<CursorKey, 10> CursorKeys = {{
+    {"Insert", SDLK_INSERT, SDLK_KP_0, 0x52, 0x92, KeyInsert},
+    {"Delete", SDLK_DELETE, SDLK_KP_PERIOD, 0x53, 0x93, KeyDelete},
+    {"Home", SDLK_HOME, SDLK_KP_7, 0x47, 0x77, KeyHome},
+    {"End", SDLK_END, SDLK_KP_1, 0x4F, 0x75, KeyEnd},
+    {"PageUp", SDLK_PAGEUP, SDLK_KP_9, 0x49, 0x84, KeyPageUp},
+    {"PageDown", SDLK_PAGEDOWN, SDLK_KP_3, 0x51, 0x76, KeyPageDown},
+    {"Up", SDLK_UP, SDLK_KP_8, 0x48, 0x8D, KeyUp},
+    {"Down", SDLK_DOWN, SDLK_KP_2, 0x50, 0x91, KeyDown},
+    {"Left", SDLK_LEFT, SDLK_KP_4, 0x4B, 0x73, KeyLeft},
+    {"Right", SDLK_RIGHT, SDLK_KP_6, 0x4D, 0x74, KeyRight},
+}};
+
+// A run of function keys: F1..F10 from one scan code, F11 and F12 from another.
+struct FunctionRun {
+  const char* prefix;
+  std::uint16_t modifiers;
+  int firstTen;
+  int eleven;
+  std::int16_t firstCode;
+};
+
+constexpr std::array<FunctionRun, 4> FunctionRuns = {{
+    {"", KMOD_NONE, 0x3B, 0x85, KeyF1},
+    {"Shift+", KMOD_LSHIFT, 0x54, 0x87, KeyShiftF1},
+    {"Ctrl+", KMOD_LCTRL, 0x5E, 0x89, KeyCtrlF1},
+    {"Alt+", KMOD_LALT, 0x68, 0x8B, KeyAltF1},
+}};
+
+void addLetters(std::vector<KeyRow>& rows) {
+  for (int i = 0; i < 26; ++i) {
+    const std::string letter(1, static_cast<char>('A' + i));
+    const SDL_Keycode key = SDLK_a + i;
+    rows.push_back({"Alt+" + letter, key, KMOD_LALT, extended(LetterScanCodes[i]),
+                    static_cast<std::int16_t>(KeyAltA + i)});
+    rows.push_back({"Ctrl+" + letter, key, KMOD_RCTRL, {static_cast<std::uint8_t>(i + 1)},
+                    static_cast<std::int16_t>(i + 1)});
+  }
+  rows.push_back({"right Alt+L", SDLK_l, KMOD_RALT, extended(0x26), KeyAltL});
+  rows.push_back({"Alt+Shift+S", SDLK_s, KMOD_LALT | KMOD_LSHIFT, extended(0x1F), KeyAltS});
+}
+
+void addCursorKeys(std::vector<KeyRow>& rows) {
+  for (const CursorKey& k : CursorKeys) {
+    const std::string name = k.name;
+    rows.push_back({name, k.key, KMOD_NONE, extended(k.plain), k.code});
+    rows.push_back({name + " with NumLock", k.key, KMOD_NUM, extended(k.plain), k.code});
+    rows.push_back({"keypad " + name, k.keypad, KMOD_NONE, extended(k.plain), k.code});
+    rows.push_back({"Ctrl+" + name, k.key, KMOD_LCTRL, extended(k.ctrl), 0});
+    rows.push_back({"Ctrl+keypad " + name, k.keypad, KMOD_LCTRL, extended(k.ctrl), 0});
+  }
+}
+
+void addFunctionKeys(std::vector<KeyRow>& rows) {
+  for (const FunctionRun& run : FunctionRuns) {
+    for (int i = 0; i < 12; ++i) {
+      const int scanCode = i < 10 ? run.firstTen + i : run.eleven + i - 10;
+      rows.push_back({run.prefix + std::string("F") + std::to_string(i + 1), SDLK_F1 + i, run.modifiers,
+                      extended(scanCode), static_cast<std::int16_t>(run.firstCode + i)});
+    }
+  }
+}
+
+// Alt-1..Alt-9 and Alt-0 share the codes of Alt-F1..Alt-F10.
+void addAltDigits(std::vector<KeyRow>& rows) {
+  for (int i = 0; i < 10; ++i) {
+    const int digit = (i + 1) % 10;
+    rows.push_back({"Alt+" + std::to_string(digit), SDLK_0 + digit, KMOD_LALT, extended(0x78 + i),
+                    static_cast<std::int16_t>(KeyAltF1 + i)});
+  }
+}
+
+void addControlKeys(std::vector<KeyRow>& rows) {
+  rows.push_back({"Esc", SDLK_ESCAPE, KMOD_NONE, {27}, KeyEscape});
+  rows.push_back({"Enter", SDLK_RETURN, KMOD_NONE, {13}, 13});
+  rows.push_back({"keypad Enter", SDLK_KP_ENTER, KMOD_NUM, {13}, 13});
+  rows.push_back({"Backspace", SDLK_BACKSPACE, KMOD_NONE, {8}, 8});
+  rows.push_back({"Tab", SDLK_TAB, KMOD_NONE, {9}, 9});
+  rows.push_back({"Shift+Tab", SDLK_TAB, KMOD_RSHIFT, extended(0x0F), 0});
+}
+
+std::vector<KeyRow> translatedKeys() {
+  std::vector<KeyRow> rows;
+  addLetters(rows);
+  addCursorKeys(rows);
+  addFunctionKeys(rows);
+  addAltDigits(rows);
+  addControlKeys(rows);
+  return rows;
+}
+
+TEST(WindowKeys, EveryKeyReachesReadKeyAsItsCode) {
+  platform::HeadlessHost& host = platform::useHeadlessHost();
+  DOSKeyboard keyboard;
+  for (const KeyRow& row : translatedKeys()) {
+    SCOPED_TRACE(row.name);
+    const Bytes bytes = platform::windowKeyBytes(row.key, row.modifiers);
+    ASSERT_EQ(bytes, row.bytes);
+    for (const std::uint8_t byte : bytes) host.console().push(byte);
+    EXPECT_EQ(keyboard.readKey(), row.code);
+    EXPECT_TRUE(host.console().empty()) << "one key, one readKey";
+  }
+}
+
+// Plain characters come from the window's text input, in the user's layout;
+// modifier keys alone and keypad digits with NumLock give no bytes here.
+TEST(WindowKeys, KeysThatTextInputDeliversGiveNoBytes) {
+  const struct {
+    const char* name;
+    SDL_Keycode key;
+    std::uint16_t modifiers;
+  } rows[] = {
+      {"l", SDLK_l, KMOD_NONE},           {"Shift+l", SDLK_l, KMOD_LSHIFT},
+      {"5", SDLK_5, KMOD_NONE},           {"keypad 7 with NumLock", SDLK_KP_7, KMOD_NUM},
+      {"Alt alone", SDLK_LALT, KMOD_LALT}, {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT},
+      {"space", SDLK_SPACE, KMOD_NONE},
+  };
+  for (const auto& row : rows) {
+    EXPECT_TRUE(platform::windowKeyBytes(row.key, row.modifiers).empty()) << row.name;
+  }
+}
+
+TEST(WindowKeys, TextBecomesCodePageBytes) {
+  const struct {
+    const char* text;
+    Bytes bytes;
+  } rows[] = {
+      {"L", {76}},
+      {"l", {108}},
+      {"\xC3\xA9", {0x82}},                      // e acute
+      {"\xC3\x84", {0x8E}},                      // A diaeresis
+      {"\xC3\x9F", {0xE1}},                      // sharp s
+      {"\xE2\x82\xAC", {}},                      // euro sign: not in the code page
+      {"a\xC3\xA9\xF0\x9F\x98\x80" "b", {97, 0x82, 98}},  // with an emoji between
+      {"\xC3", {}},                              // a sequence cut short
+      {"\xA9x", {120}},                          // a stray continuation byte
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(platform::windowTextBytes(row.text), row.bytes) << '"' << row.text << '"';
+  }
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/conio.h"
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+#include "platform/palette.h"
+#include "platform/window_host.h"
+#include "platform/window_view.h"
+
+namespace {
+
+using platform::Rgb;
+using platform::ScreenHeight;
+using platform::ScreenWidth;
+
+constexpr int Yellow = 62;
+constexpr int LightRed = 60;
+constexpr int PassLimit = 1000000;
+
+bool sameColour(const std::optional<Rgb>& a, const Rgb& b) {
+  return a && a->r == b.r && a->g == b.g && a->b == b.b;
+}
+
+// Moves the pointer by a window event, so that each pass has input to hand
+// over and never waits; the window presents once a refresh has gone by.
+void runPassesUntilShown(int x, int y) {
+  const platform::WindowLayout layout = platform::windowLayout();
+  const Rgb wanted = platform::egaColour(static_cast<std::uint8_t>(getpixel(x, y)));
+  for (int pass = 0; pass < PassLimit; ++pass) {
+    if (sameColour(platform::windowPixel(layout.windowX(x), layout.windowY(y)), wanted)) return;
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = pass % 2;
+    motion.motion.y = 0;
+    SDL_PushEvent(&motion);
+    kbhit();
+  }
+  FAIL() << "pixel " << x << "," << y << " never shown";
+}
+
+// Every screen pixel covers its whole square of the window in its colour.
+std::string windowMismatches() {
+  const platform::WindowLayout layout = platform::windowLayout();
+  std::ostringstream mismatches;
+  int count = 0;
+  for (int y = 0; y < ScreenHeight; ++y) {
+    for (int x = 0; x < ScreenWidth; ++x) {
+      const Rgb wanted = platform::egaColour(static_cast<std::uint8_t>(getpixel(x, y)));
+      for (int i = 0; i < layout.scale * layout.scale; ++i) {
+        const int wx = layout.left + x * layout.scale + i % layout.scale;
+        const int wy = layout.top + y * layout.scale + i / layout.scale;
+        if (sameColour(platform::windowPixel(wx, wy), wanted)) continue;
+        if (count++ < 5) mismatches << " screen " << x << "," << y << " at window " << wx << "," << wy;
+      }
+    }
+  }
+  if (layout.left > 0 && !sameColour(platform::windowPixel(layout.left - 1, layout.top), Rgb{0, 0, 0})) {
+    mismatches << " letterbox not black";
+  }
+  return mismatches.str();
+}
+
+TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display: DISPLAY is not set";
+  platform::useWindowHost();
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  if (const int result = graphresult(); result != grOk) {
+    const std::string reason = grapherrormsg(result);
+    if (reason.find("no display") != std::string::npos) GTEST_SKIP() << reason;
+    FAIL() << "initgraph: " << reason;
+  }
+  ASSERT_TRUE(platform::windowShown());
+
+  setcolor(Yellow);
+  rectangle(100, 100, 140, 120);
+  setcolor(LightRed);
+  line(0, 479, 639, 0);
+  runPassesUntilShown(100, 100);
+  EXPECT_EQ(windowMismatches(), "");
+
+  // Only what changed is copied the second time: the rectangle erased by
+  // drawing it again in XOR mode, a new line beside it.
+  setwritemode(XOR_PUT);
+  setcolor(Yellow);
+  rectangle(100, 100, 140, 120);
+  setcolor(LightRed);
+  line(300, 10, 310, 400);
+  runPassesUntilShown(300, 10);
+  runPassesUntilShown(100, 100);
+  EXPECT_EQ(windowMismatches(), "");
+
+  closegraph();
+  EXPECT_FALSE(platform::windowShown());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window's video system is still up";
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/application.h"
+#include "app/poller.h"
+#include "devices/dos_keyboard.h"
+#include "devices/ms_mouse.h"
+#include "platform/host.h"
+#include "platform/window_input.h"
+
+namespace {
+
+using platform::MouseDriver;
+using platform::WindowInput;
+
+// The window host's input pacing without a window: the events a test queues
+// reach the driver and the console at the loop's pass boundaries.
+class PacedHost final : public platform::Host {
+ public:
+  bool openScreen(std::string& /*reason*/) override { return true; }
+  void closeScreen() override {}
+  void beginPass() override {
+    ++passes;
+    idle = input.beginPass(mouse_, console_);
+  }
+  void waitForByte() override { input.applyAll(mouse_, console_); }
+
+  WindowInput input;
+  bool idle = false;
+  int passes = 0;
+};
+
+// Writes down what the loop delivers; done once the input has gone quiet.
+class RecordingApplication final : public Application {
+ public:
+  static constexpr int PassLimit = 200;
+
+  explicit RecordingApplication(const PacedHost& host) : Application(nullptr), host(host) {}
+
+  std::int16_t isDone() override { return host.idle || host.passes > PassLimit; }
+  void keyPressed(std::int16_t key) override { log.push_back("key " + std::to_string(key)); }
+  void leftButtonDown() override { log.push_back("down"); }
+  void leftButtonUp() override { log.push_back("up"); }
+  void rightButtonDown() override { log.push_back("rdown"); }
+  void rightButtonUp() override { log.push_back("rup"); }
+  void mouseMoved(Point p) override { log.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+
+  std::vector<std::string> log;
+
+ private:
+  const PacedHost& host;
+};
+
+struct PacingRow {
+  const char* name;
+  std::function<void(WindowInput&)> queue;
+  std::vector<std::string> delivered;
+};
+
+std::vector<std::string> runLoop(const PacingRow& row) {
+  auto owned = std::make_unique<PacedHost>();
+  PacedHost& host = *owned;
+  platform::installHost(std::move(owned));
+  RecordingApplication application(host);
+  DOSKeyboard keyboard;
+  MSMouse mouse;
+  Poller poller(&application, &keyboard, &mouse);
+  application.log.clear();
+  row.queue(host.input);
+  poller.run();
+  EXPECT_LE(host.passes, RecordingApplication::PassLimit) << "the input never went quiet";
+  return application.log;
+}
+
+constexpr int L = MouseDriver::Left;
+constexpr int R = MouseDriver::Right;
+constexpr int M = MouseDriver::Middle;
+
+TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
+  const PacingRow rows[] = {
+      {"a click quicker than a pass",
+       [](WindowInput& in) {
+         in.motion(100, 50);
+         in.button(L, true);
+         in.button(L, false);
+       },
+       {"move 100,50", "down", "up"}},
+      {"a double click",
+       [](WindowInput& in) {
+         in.motion(100, 50);
+         in.button(L, true);
+         in.button(L, false);
+         in.button(L, true);
+         in.button(L, false);
+       },
+       {"move 100,50", "down", "up", "down", "up"}},
+      {"a drag, its motions merged",
+       [](WindowInput& in) {
+         in.motion(10, 10);
+         in.button(L, true);
+         in.motion(20, 20);
+         in.motion(30, 30);
+         in.button(L, false);
+       },
+       {"move 10,10", "down", "move 30,30", "up"}},
+      {"a right click between left ones",
+       [](WindowInput& in) {
+         in.motion(5, 5);
+         in.button(L, true);
+         in.button(L, false);
+         in.button(R, true);
+         in.button(R, false);
+         in.button(L, true);
+         in.button(L, false);
+       },
+       {"move 5,5", "down", "up", "rdown", "rup", "down", "up"}},
+      {"keys keep their place among clicks",
+       [](WindowInput& in) {
+         in.bytes({'a'});
+         in.motion(7, 7);
+         in.button(L, true);
+         in.button(L, false);
+         in.bytes({'b'});
+         in.bytes({0, 0x26});
+       },
+       {"key 97", "move 7,7", "down", "up", "key 98", "key 267"}},
+      {"focus lost with the button held",
+       [](WindowInput& in) {
+         in.motion(50, 60);
+         in.button(L, true);
+         in.releaseButtons();
+       },
+       {"move 50,60", "down", "up"}},
+      {"focus lost with nothing held",
+       [](WindowInput& in) {
+         in.motion(50, 60);
+         in.releaseButtons();
+       },
+       {"move 50,60"}},
+      // The middle button held keeps the left from counting as held, and the
+      // queue moves on although the loop never asks for its releases.
+      {"the middle button held across a left click",
+       [](WindowInput& in) {
+         in.motion(3, 4);
+         in.button(M, true);
+         in.button(L, true);
+         in.button(L, false);
+         in.button(M, false);
+         in.button(L, true);
+       },
+       {"move 3,4", "up", "down"}},
+  };
+  for (const PacingRow& row : rows) EXPECT_EQ(runLoop(row), row.delivered) << row.name;
+}
+
+// The mouse requests of one pass of the loop: function and BX.
+constexpr std::pair<std::uint16_t, std::uint16_t> LoopRequests[] = {{3, 0}, {6, 0}, {3, 0}, {6, 1}, {3, 0}};
+
+// The loop may wait only once a whole pass has seen nothing new and nothing
+// is left to hand over.
+TEST(WindowInput, IdleOnlyAfterAWholeQuietPass) {
+  const struct {
+    const char* name;
+    std::function<void(WindowInput&)> queue;
+    bool readKeys;
+    std::vector<bool> idleAtBoundary;
+  } rows[] = {
+      {"no input", [](WindowInput&) {}, true, {true, true}},
+      {"one motion", [](WindowInput& in) { in.motion(1, 2); }, true, {false, false, true}},
+      {"a quick click",
+       [](WindowInput& in) {
+         in.button(L, true);
+         in.button(L, false);
+       },
+       true, {false, false, false, true}},
+      {"two keys", [](WindowInput& in) { in.bytes({'a'}), in.bytes({0, 0x3B}); }, true,
+       {false, false, false, true}},
+      {"a key nobody reads", [](WindowInput& in) { in.bytes({'a'}); }, false, {false, false, false}},
+  };
+  for (const auto& row : rows) {
+    MouseDriver mouse;
+    platform::Console console;
+    WindowInput input;
+    row.queue(input);
+    std::vector<bool> idle;
+    for (std::size_t i = 0; i < row.idleAtBoundary.size(); ++i) {
+      idle.push_back(input.beginPass(mouse, console));
+      // One pass: the key, then the loop's five mouse requests.
+      if (row.readKeys) console.clear();
+      for (const auto& [function, button] : LoopRequests) {
+        Registers registers;
+        registers.ax = function;
+        registers.bx = button;
+        mouse.request(registers);
+      }
+    }
+    EXPECT_EQ(idle, row.idleAtBoundary) << row.name;
+  }
+}
+
+TEST(WindowInput, PointerPlacedByTheProgramKeepsTheNextPassBusy) {
+  MouseDriver mouse;
+  platform::Console console;
+  WindowInput input;
+  ASSERT_TRUE(input.beginPass(mouse, console));
+  input.pointerPlaced();
+  EXPECT_FALSE(input.beginPass(mouse, console));
+  EXPECT_TRUE(input.beginPass(mouse, console));
+}
+
+}  // namespace
