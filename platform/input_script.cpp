@@ -93,7 +93,11 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
   std::vector<char32_t> characters;
   for (std::size_t i = 0; i < text.size();) {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    const int length = lead < 0x80             ? 1
+                       : (lead & 0xE0) == 0xC0 ? 2
+                       : (lead & 0xF0) == 0xE0 ? 3
+                       : (lead & 0xF8) == 0xF0 ? 4
+                                               : 0;
     if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
     char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
     for (int k = 1; k < length; ++k) {
@@ -157,8 +161,9 @@ class LineParser {
 
   static bool takeModifier(std::string_view& name, Modifiers& modifiers) {
     const std::string lower = lowered(name);
-    for (const auto& [prefix, flag] : {std::pair{"shift+", &Modifiers::shift}, std::pair{"ctrl+", &Modifiers::ctrl},
-                                       std::pair{"alt+", &Modifiers::alt}}) {
+    for (const auto& [prefix, flag] :
+         {std::pair{"shift+", &Modifiers::shift}, std::pair{"ctrl+", &Modifiers::ctrl},
+          std::pair{"alt+", &Modifiers::alt}}) {
       const std::string_view text = prefix;
       if (lower.size() > text.size() && lower.starts_with(text)) {
         modifiers.*flag = true;

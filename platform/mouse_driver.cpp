@@ -7,9 +7,11 @@ namespace platform {
 namespace {
 
 constexpr int CursorSize = 16;
+constexpr std::size_t MaskWords = 32;  // screen mask, then cursor mask
 constexpr std::uint8_t AllColourBits = 0x3F;
 
 // The default arrow, drawn as it shows: '#' white, 'o' black, '.' the picture.
+// clang-format off
 constexpr std::string_view DefaultArrow[CursorSize] = {
     "oo..............",
     "o#o.............",
@@ -28,10 +30,11 @@ constexpr std::string_view DefaultArrow[CursorSize] = {
     ".....o##o.......",
     "......oo........",
 };
+// clang-format on
 
 // Screen mask words first, cursor mask words after, as function 9 takes them.
-constexpr std::array<std::uint16_t, 2 * CursorSize> masksOf(const std::string_view (&rows)[CursorSize]) {
-  std::array<std::uint16_t, 2 * CursorSize> masks{};
+constexpr std::array<std::uint16_t, MaskWords> masksOf(const std::string_view (&rows)[CursorSize]) {
+  std::array<std::uint16_t, MaskWords> masks{};
   for (int row = 0; row < CursorSize; ++row) {
     for (int column = 0; column < CursorSize; ++column) {
       const char pixel = rows[row][column];

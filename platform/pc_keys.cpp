@@ -54,15 +54,32 @@ constexpr FunctionKeyCodes CtrlF = {0x5E, 0x89};
 constexpr FunctionKeyCodes AltF = {0x68, 0x8B};
 
 constexpr std::array<std::pair<std::string_view, PcKey>, 26> KeyNames = {{
-    {"esc", PcKey::Escape},   {"enter", PcKey::Enter},       {"backspace", PcKey::Backspace},
-    {"tab", PcKey::Tab},      {"insert", PcKey::Insert},     {"delete", PcKey::Delete},
-    {"home", PcKey::Home},    {"end", PcKey::End},           {"pageup", PcKey::PageUp},
-    {"pagedown", PcKey::PageDown}, {"up", PcKey::Up},        {"down", PcKey::Down},
-    {"left", PcKey::Left},    {"right", PcKey::Right},       {"f1", PcKey::F1},
-    {"f2", PcKey::F2},        {"f3", PcKey::F3},             {"f4", PcKey::F4},
-    {"f5", PcKey::F5},        {"f6", PcKey::F6},             {"f7", PcKey::F7},
-    {"f8", PcKey::F8},        {"f9", PcKey::F9},             {"f10", PcKey::F10},
-    {"f11", PcKey::F11},      {"f12", PcKey::F12},
+    {"esc", PcKey::Escape},
+    {"enter", PcKey::Enter},
+    {"backspace", PcKey::Backspace},
+    {"tab", PcKey::Tab},
+    {"insert", PcKey::Insert},
+    {"delete", PcKey::Delete},
+    {"home", PcKey::Home},
+    {"end", PcKey::End},
+    {"pageup", PcKey::PageUp},
+    {"pagedown", PcKey::PageDown},
+    {"up", PcKey::Up},
+    {"down", PcKey::Down},
+    {"left", PcKey::Left},
+    {"right", PcKey::Right},
+    {"f1", PcKey::F1},
+    {"f2", PcKey::F2},
+    {"f3", PcKey::F3},
+    {"f4", PcKey::F4},
+    {"f5", PcKey::F5},
+    {"f6", PcKey::F6},
+    {"f7", PcKey::F7},
+    {"f8", PcKey::F8},
+    {"f9", PcKey::F9},
+    {"f10", PcKey::F10},
+    {"f11", PcKey::F11},
+    {"f12", PcKey::F12},
 }};
 
 // Code page 437 from 128 to 255, as Unicode.
@@ -81,11 +98,19 @@ constexpr std::array<char16_t, 128> CodePage437High = {
 
 Bytes extended(std::uint8_t scanCode) { return {Extended, scanCode}; }
 
+// The digit row runs 1..9 then 0, so Alt-0 comes last.
+std::uint8_t altDigitCode(char digit) {
+  return digit == '0' ? AltDigitZero : static_cast<std::uint8_t>(AltDigitOne + (digit - '1'));
+}
+
 bool isFunctionKey(PcKey key) { return key >= PcKey::F1 && key <= PcKey::F12; }
 
 Bytes functionKeyBytes(PcKey key, Modifiers modifiers) {
   // The BIOS gives Alt precedence over Ctrl, and Ctrl over Shift.
-  const FunctionKeyCodes codes = modifiers.alt ? AltF : modifiers.ctrl ? CtrlF : modifiers.shift ? ShiftF : PlainF;
+  const FunctionKeyCodes codes = modifiers.alt     ? AltF
+                                 : modifiers.ctrl  ? CtrlF
+                                 : modifiers.shift ? ShiftF
+                                                   : PlainF;
   const int index = static_cast<int>(key) - static_cast<int>(PcKey::F1);
   const int code = index < 10 ? codes.firstTen + index : codes.eleven + index - 10;
   return extended(static_cast<std::uint8_t>(code));
@@ -126,8 +151,8 @@ Bytes controlKeyBytes(PcKey key, Modifiers modifiers) {
 
 std::vector<std::uint8_t> keyBytes(PcKey key, Modifiers modifiers) {
   if (isFunctionKey(key)) return functionKeyBytes(key, modifiers);
-  const auto cursor =
-      std::find_if(CursorKeys.begin(), CursorKeys.end(), [key](const CursorKeyCodes& codes) { return codes.key == key; });
+  const auto cursor = std::find_if(CursorKeys.begin(), CursorKeys.end(),
+                                   [key](const CursorKeyCodes& codes) { return codes.key == key; });
   if (cursor != CursorKeys.end()) return cursorKeyBytes(*cursor, modifiers);
   return controlKeyBytes(key, modifiers);
 }
@@ -138,7 +163,7 @@ std::vector<std::uint8_t> characterBytes(char character, Modifiers modifiers) {
   const bool digit = character >= '0' && character <= '9';
   if (modifiers.alt) {
     if (letter) return extended(LetterScanCodes[std::tolower(byte) - 'a']);
-    if (digit) return extended(character == '0' ? AltDigitZero : static_cast<std::uint8_t>(AltDigitOne + (character - '1')));
+    if (digit) return extended(altDigitCode(character));
     return {};
   }
   if (modifiers.ctrl) {

@@ -18,6 +18,8 @@ void assertionFailed(const char* condition, const char* file, int line) {
   abnormalTermination();
 }
 
-void installTerminateHandler() { std::set_terminate([] { abnormalTermination(); }); }
+void installTerminateHandler() {
+  std::set_terminate([] { abnormalTermination(); });
+}
 
 }  // namespace platform

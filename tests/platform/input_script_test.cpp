@@ -51,17 +51,33 @@ TEST(InputScript, EachStepKindReadsAsItsInput) {
     const char* step;
   };
   const Case cases[] = {
-      {"key alt+l", "bytes 0 38"},       {"key ALT+L", "bytes 0 38"},       {"key esc", "bytes 27"},
-      {"key shift+f5", "bytes 0 88"},    {"key ctrl+left", "bytes 0 115"},  {"key a", "bytes 97"},
-      {"key A", "bytes 65"},             {"key shift+a", "bytes 65"},       {"key ctrl+c", "bytes 3"},
-      {"key alt+5", "bytes 0 124"},      {"key shift+tab", "bytes 0 15"},   {"key F12", "bytes 0 134"},
-      {"key ctrl+shift+f1", "bytes 0 94"}, {"key space", "bytes 32"},      {"key +", "bytes 43"},
+      {"key alt+l", "bytes 0 38"},
+      {"key ALT+L", "bytes 0 38"},
+      {"key esc", "bytes 27"},
+      {"key shift+f5", "bytes 0 88"},
+      {"key ctrl+left", "bytes 0 115"},
+      {"key a", "bytes 97"},
+      {"key A", "bytes 65"},
+      {"key shift+a", "bytes 65"},
+      {"key ctrl+c", "bytes 3"},
+      {"key alt+5", "bytes 0 124"},
+      {"key shift+tab", "bytes 0 15"},
+      {"key F12", "bytes 0 134"},
+      {"key ctrl+shift+f1", "bytes 0 94"},
+      {"key space", "bytes 32"},
+      {"key +", "bytes 43"},
       {"text Hi there", "bytes 72 105 32 116 104 101 114 101"},
       {"text \xC3\xA9\xE2\x96\x91", "bytes 130 176"},
       {"bytes 0 0x3b 255 0XFF", "bytes 0 59 255 255"},
-      {"move 10 20", "move 10 20"},      {"move -5 700", "move -5 700"},    {"move 0x10 0", "move 16 0"},
-      {"down left", "press 0"},          {"down right", "press 1"},        {"down middle", "press 2"},
-      {"up left", "release 0"},          {"up RIGHT", "release 1"},        {"\t move\t1  2 \r", "move 1 2"},
+      {"move 10 20", "move 10 20"},
+      {"move -5 700", "move -5 700"},
+      {"move 0x10 0", "move 16 0"},
+      {"down left", "press 0"},
+      {"down right", "press 1"},
+      {"down middle", "press 2"},
+      {"up left", "release 0"},
+      {"up RIGHT", "release 1"},
+      {"\t move\t1  2 \r", "move 1 2"},
   };
   for (const Case& c : cases) {
     const InputScript script = parseInputScript(c.line);
@@ -78,8 +94,8 @@ TEST(InputScript, EachLineIsOneBoundaryAndSemicolonsGroupSteps) {
       "move 1 2;key esc;text ab\n"
       "  # indented comment\n"
       "key a\r\n");
-  EXPECT_EQ(describe(script), (std::vector<std::string>{"press 0; release 0", "move 1 2; bytes 27; bytes 97 98",
-                                                        "bytes 97"}));
+  EXPECT_EQ(describe(script),
+            (std::vector<std::string>{"press 0; release 0", "move 1 2; bytes 27; bytes 97 98", "bytes 97"}));
 }
 
 TEST(InputScript, WaitsAreBoundariesWithNothingNew) {
@@ -141,8 +157,10 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
       ADD_FAILURE() << "accepted: " << c.script;
     } catch (const ScriptError& error) {
       EXPECT_EQ(error.line, c.line) << c.script;
-      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << c.script << " gave " << error.what();
-      EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos)
+          << c.script << " gave " << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+          << error.what();
     }
   }
 }
@@ -152,9 +170,31 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
 TEST(InputScript, ArbitraryInputGivesAScriptOrAScriptError) {
   const unsigned seed = 20240611;
   std::mt19937 random(seed);
-  const std::vector<std::string> pieces = {"key ", "text ", "bytes ", "move ", "down ", "up ", "wait ", "alt+",
-                                           "ctrl+", "shift+", "f1", "left", "0x", "9", "-", ";", "#", "\n", " ",
-                                           "\xC3", "\xA9", "\xFF", std::string(1, '\0'), "99999999", "1000000"};
+  const std::vector<std::string> pieces = {"key ",
+                                           "text ",
+                                           "bytes ",
+                                           "move ",
+                                           "down ",
+                                           "up ",
+                                           "wait ",
+                                           "alt+",
+                                           "ctrl+",
+                                           "shift+",
+                                           "f1",
+                                           "left",
+                                           "0x",
+                                           "9",
+                                           "-",
+                                           ";",
+                                           "#",
+                                           "\n",
+                                           " ",
+                                           "\xC3",
+                                           "\xA9",
+                                           "\xFF",
+                                           std::string(1, '\0'),
+                                           "99999999",
+                                           "1000000"};
   int accepted = 0;
   for (int round = 0; round < 4000; ++round) {
     std::string text;
@@ -167,7 +207,8 @@ TEST(InputScript, ArbitraryInputGivesAScriptOrAScriptError) {
       }
     }
     try {
-      EXPECT_LE(parseInputScript(text).boundaries.size(), 1'000'000u) << "seed " << seed << " round " << round;
+      EXPECT_LE(parseInputScript(text).boundaries.size(), 1'000'000u)
+          << "seed " << seed << " round " << round;
       ++accepted;
     } catch (const ScriptError& error) {
       EXPECT_GE(error.line, 1) << "seed " << seed << " round " << round;

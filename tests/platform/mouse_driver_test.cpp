@@ -138,9 +138,8 @@ TEST_F(MouseDriverTest, ShowCounterNeverRisesAboveZero) {
     bool shown;
   };
   const Case cases[] = {
-      {"", false},     {"1", true},      {"11", true},   {"112", false},
-      {"21", false},   {"211", true},    {"221", false}, {"1112", false},
-      {"12121", true}, {"22111", true},
+      {"", false},   {"1", true},    {"11", true},    {"112", false},  {"21", false},
+      {"211", true}, {"221", false}, {"1112", false}, {"12121", true}, {"22111", true},
   };
   for (const Case& c : cases) {
     MouseDriver fresh;
@@ -155,8 +154,8 @@ TEST_F(MouseDriverTest, PositionIsClampedToTheScreen) {
     int x, y, expectedX, expectedY;
   };
   const Case cases[] = {
-      {0, 0, 0, 0},         {639, 479, 639, 479}, {640, 480, 639, 479},     {-1, -1, 0, 0},
-      {-5, 300, 0, 300},    {100, 5000, 100, 479}, {32767, -32768, 639, 0}, {17, 23, 17, 23},
+      {0, 0, 0, 0},      {639, 479, 639, 479},  {640, 480, 639, 479},    {-1, -1, 0, 0},
+      {-5, 300, 0, 300}, {100, 5000, 100, 479}, {32767, -32768, 639, 0}, {17, 23, 17, 23},
   };
   for (const Case& c : cases) {
     call(driver, 4, 0, word(c.x), word(c.y));
@@ -221,7 +220,8 @@ TEST_F(MouseDriverTest, CursorPixelsFollowMasksAndHotSpot) {
     driver.placePointer(c.x, c.y);
     const int left = c.x - c.hotX;
     const int top = c.y - c.hotY;
-    EXPECT_EQ(cursorText(drawn(), left - 1, top, 10, 7), framed(Diamond)) << "hot spot " << c.hotX << "," << c.hotY;
+    EXPECT_EQ(cursorText(drawn(), left - 1, top, 10, 7), framed(Diamond))
+        << "hot spot " << c.hotX << "," << c.hotY;
     EXPECT_EQ(cursorText(drawn(), left - 1, top - 1, 10, 1), "..........\n") << "nothing above the cursor";
   }
 }
@@ -251,7 +251,8 @@ TEST_F(MouseDriverTest, CursorIsClippedAtTheScreenEdges) {
     int x, y;
     int expectedPixels;
   };
-  const Case cases[] = {{0, 0, 9 * 9}, {639, 479, 8 * 8}, {639, 0, 8 * 9}, {320, 0, 16 * 9}, {0, 240, 9 * 16}};
+  const Case cases[] = {
+      {0, 0, 9 * 9}, {639, 479, 8 * 8}, {639, 0, 8 * 9}, {320, 0, 16 * 9}, {0, 240, 9 * 16}};
   call(driver, 1);
   setShape(7, 7, block);
   for (const Case& c : cases) {
@@ -306,8 +307,8 @@ TEST_F(MouseDriverTest, ChangeIsSeenOnceBothQueriesFollowIt) {
     const char* queries;  // '3' position, 'L' releases of the left, 'R' of the right
     bool seen;
   };
-  const Case cases[] = {{"", false},    {"3", false},  {"L", false},  {"R3", false},
-                        {"3L", true},   {"L3", true},  {"R3L", true}, {"33", false}};
+  const Case cases[] = {{"", false},  {"3", false}, {"L", false},  {"R3", false},
+                        {"3L", true}, {"L3", true}, {"R3L", true}, {"33", false}};
   for (const Case& c : cases) {
     MouseDriver fresh;
     EXPECT_TRUE(fresh.changeSeen(MouseDriver::Left)) << "nothing changed yet";

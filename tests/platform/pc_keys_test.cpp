@@ -31,12 +31,14 @@ void expectCases(const std::vector<KeyCase>& cases) {
 
 TEST(PcKeys, AltWithALetterGivesZeroAndTheLetterKeysScanCode) {
   const std::string letters = "abcdefghijklmnopqrstuvwxyz";
-  const std::uint8_t scanCodes[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,
-                                    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+  const std::uint8_t scanCodes[] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
   for (std::size_t i = 0; i < letters.size(); ++i) {
     const Bytes expected = {0, scanCodes[i]};
     EXPECT_EQ(characterBytes(letters[i], Alt), expected) << "Alt-" << letters[i];
-    EXPECT_EQ(characterBytes(static_cast<char>(letters[i] - 'a' + 'A'), Alt), expected) << "Alt-Shift-" << letters[i];
+    EXPECT_EQ(characterBytes(static_cast<char>(letters[i] - 'a' + 'A'), Alt), expected)
+        << "Alt-Shift-" << letters[i];
   }
 }
 
@@ -64,7 +66,8 @@ TEST(PcKeys, OrdinaryAndControlCharactersAreOneByte) {
 TEST(PcKeys, AltDigitsRunFromAltOneToAltZero) {
   const std::string digits = "1234567890";
   for (std::size_t i = 0; i < digits.size(); ++i) {
-    EXPECT_EQ(characterBytes(digits[i], Alt), (Bytes{0, static_cast<std::uint8_t>(0x78 + i)})) << "Alt-" << digits[i];
+    EXPECT_EQ(characterBytes(digits[i], Alt), (Bytes{0, static_cast<std::uint8_t>(0x78 + i)}))
+        << "Alt-" << digits[i];
   }
 }
 
@@ -74,7 +77,9 @@ TEST(PcKeys, FunctionKeysWithEachModifier) {
     Modifiers modifiers;
     std::uint8_t f1, f11;
   };
-  const Run runs[] = {{"F", Plain, 0x3B, 0x85}, {"Shift-F", Shift, 0x54, 0x87}, {"Ctrl-F", Ctrl, 0x5E, 0x89},
+  const Run runs[] = {{"F", Plain, 0x3B, 0x85},
+                      {"Shift-F", Shift, 0x54, 0x87},
+                      {"Ctrl-F", Ctrl, 0x5E, 0x89},
                       {"Alt-F", Alt, 0x68, 0x8B}};
   for (const Run& run : runs) {
     for (int n = 1; n <= 12; ++n) {
@@ -110,9 +115,14 @@ TEST(PcKeys, KeyNamesFindTheirKeys) {
     const char* name;
     PcKey key;
   };
-  const Case cases[] = {{"esc", PcKey::Escape},     {"enter", PcKey::Enter}, {"backspace", PcKey::Backspace},
-                        {"tab", PcKey::Tab},        {"pagedown", PcKey::PageDown}, {"left", PcKey::Left},
-                        {"f1", PcKey::F1},          {"f12", PcKey::F12}};
+  const Case cases[] = {{"esc", PcKey::Escape},
+                        {"enter", PcKey::Enter},
+                        {"backspace", PcKey::Backspace},
+                        {"tab", PcKey::Tab},
+                        {"pagedown", PcKey::PageDown},
+                        {"left", PcKey::Left},
+                        {"f1", PcKey::F1},
+                        {"f12", PcKey::F12}};
   for (const Case& c : cases) EXPECT_EQ(platform::keyNamed(c.name), c.key) << c.name;
   for (const char* unknown : {"", "f13", "f0", "ESCAPE?", "pgdn", "a"}) {
     EXPECT_EQ(platform::keyNamed(unknown), std::nullopt) << unknown;
@@ -130,15 +140,18 @@ TEST(PcKeys, CodePageBytesAgreeWithTheSystemsCodePage437) {
     char* outPointer = reinterpret_cast<char*>(out);
     std::size_t inLeft = 1;
     std::size_t outLeft = sizeof out;
-    ASSERT_NE(iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft), static_cast<std::size_t>(-1)) << byte;
+    ASSERT_NE(iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft), static_cast<std::size_t>(-1))
+        << byte;
     const char32_t character = out[0] | out[1] << 8 | out[2] << 16 | static_cast<char32_t>(out[3]) << 24;
-    EXPECT_EQ(platform::codePageByte(character), byte) << "U+" << std::hex << static_cast<unsigned>(character);
+    EXPECT_EQ(platform::codePageByte(character), byte)
+        << "U+" << std::hex << static_cast<unsigned>(character);
   }
   iconv_close(converter);
 }
 
 TEST(PcKeys, CharactersOutsideCodePage437HaveNoByte) {
-  for (const char32_t character : {U'\0', U'\u20AC', U'\u0100', U'\u00C0', U'\U0001F600', static_cast<char32_t>(0x110000)}) {
+  for (const char32_t character :
+       {U'\0', U'\u20AC', U'\u0100', U'\u00C0', U'\U0001F600', static_cast<char32_t>(0x110000)}) {
     EXPECT_EQ(platform::codePageByte(character), std::nullopt) << static_cast<unsigned>(character);
   }
 }
