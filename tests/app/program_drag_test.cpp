@@ -44,11 +44,12 @@ TEST(ProgramDrag, EachCreationToolShowsItsOutlineThenLeavesItsElement) {
     std::set<Pixel> outline;
     std::set<Pixel> element;
     ProgramSession session;
-    session.then(std::string("key ") + row.key + "\n" + DragUntilRelease,
-                 [&](const platform::Framebuffer& screen) {
-                   outline = pixelsOf(screen, LightRed);
-                   EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, LightRed}));
-                 })
+    session
+        .then(std::string("key ") + row.key + "\n" + DragUntilRelease,
+              [&](const platform::Framebuffer& screen) {
+                outline = pixelsOf(screen, LightRed);
+                EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, LightRed}));
+              })
         .then("up left\n", [&](const platform::Framebuffer& screen) {
           element = pixelsOf(screen, LightGrey);
           EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, LightGrey}));
@@ -68,11 +69,12 @@ TEST(ProgramDrag, EachCreationToolShowsItsOutlineThenLeavesItsElement) {
 TEST(ProgramDrag, DragUpAndLeftLeavesTheSameRectangle) {
   std::set<Pixel> forwards;
   std::set<Pixel> backwards;
-  for (auto [from, to, result] : {std::tuple{"100 100", "200 140", &forwards},
-                                  std::tuple{"200 140", "100 100", &backwards}}) {
+  for (auto [from, to, result] :
+       {std::tuple{"100 100", "200 140", &forwards}, std::tuple{"200 140", "100 100", &backwards}}) {
     ProgramSession session;
-    session.then(std::string("key alt+r\nmove ") + from + "\ndown left\nmove 300 300\nmove " + to + "\nup left\n",
-                 [result](const platform::Framebuffer& screen) { *result = pixelsOf(screen, LightGrey); });
+    session.then(
+        std::string("key alt+r\nmove ") + from + "\ndown left\nmove 300 300\nmove " + to + "\nup left\n",
+        [result](const platform::Framebuffer& screen) { *result = pixelsOf(screen, LightGrey); });
     session.run();
   }
   EXPECT_FALSE(forwards.empty());

@@ -26,8 +26,9 @@ TEST(ProgramKeys, EscWithoutAToolQuitsAtOnce) {
 
 TEST(ProgramKeys, EscPutsTheToolAwayAndEscAgainQuits) {
   ProgramSession session;
-  session.then(std::string("key alt+r\nkey esc\n") + DrawALine,
-               [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
+  session
+      .then(std::string("key alt+r\nkey esc\n") + DrawALine,
+            [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
       .then("key esc\n" + std::string("key alt+l\n") + DrawALine);
   const ProgramSession::Outcome outcome = session.run();
   EXPECT_EQ(outcome.exitStatus, 0);
@@ -60,13 +61,15 @@ TEST(ProgramKeys, EscDuringADragWaitsForTheRelease) {
 TEST(ProgramKeys, RightButtonAndOtherKeysDoNothing) {
   ProgramSession session;
   session
-      .then("key l\nkey L\nkey s\nkey alt+x\nkey f1\nkey enter\n"
-            "move 50 50\ndown right\nmove 90 90\nup right\n" +
-                std::string(DrawALine),
-            [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
-      .then("key alt+l\nkey alt+s\nkey alt+r\nkey e\nkey alt+f2\n"
-            "move 100 100\ndown right\nmove 200 150\nup right\n",
-            [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
+      .then(
+          "key l\nkey L\nkey s\nkey alt+x\nkey f1\nkey enter\n"
+          "move 50 50\ndown right\nmove 90 90\nup right\n" +
+              std::string(DrawALine),
+          [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
+      .then(
+          "key alt+l\nkey alt+s\nkey alt+r\nkey e\nkey alt+f2\n"
+          "move 100 100\ndown right\nmove 200 150\nup right\n",
+          [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
       // Still the line tool: a left drag from where the pointer is.
       .then("down left\nmove 150 150\nup left\n", [](const platform::Framebuffer& screen) {
         const std::set<Pixel> line = pixelsOf(screen, LightGrey);

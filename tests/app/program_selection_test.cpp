@@ -53,21 +53,31 @@ TEST(ProgramSelection, SelectAddMoveReshapeAndPutAway) {
                            handleAt(200, 150, Yellow), handleAt(300, 300, Blank)})))
       // A press on the line adds it; the rectangle stays selected.
       .then("move 350 325\ndown left\nup left\n",
-            expect(joined({handleAt(300, 300, Yellow), handleAt(400, 350, Yellow), handleAt(100, 100, Yellow)})))
+            expect(
+                joined({handleAt(300, 300, Yellow), handleAt(400, 350, Yellow), handleAt(100, 100, Yellow)})))
       // A drag from the rectangle's body moves both by (20, 10).
-      .then("move 150 125\ndown left\nmove 160 130\nmove 170 135\nup left\n",
-            expect(joined({{{120, 130, LightGrey}, {100, 130, Blank}, {320, 310, LightGrey}, {300, 300, Blank}},
-                           handleAt(120, 110, Yellow), handleAt(100, 100, Blank), handleAt(320, 310, Yellow),
-                           handleAt(300, 300, Blank), handleAt(420, 360, Yellow)})))
+      .then(
+          "move 150 125\ndown left\nmove 160 130\nmove 170 135\nup left\n",
+          expect(joined({{{120, 130, LightGrey}, {100, 130, Blank}, {320, 310, LightGrey}, {300, 300, Blank}},
+                         handleAt(120, 110, Yellow),
+                         handleAt(100, 100, Blank),
+                         handleAt(320, 310, Yellow),
+                         handleAt(300, 300, Blank),
+                         handleAt(420, 360, Yellow)})))
       // The bottom right corner, dragged by (30, 30), takes its row and column along.
       .then("move 221 161\ndown left\nmove 251 191\nup left\n",
             expect(joined({{{250, 150, LightGrey}, {220, 130, Blank}, {180, 190, LightGrey}},
-                           handleAt(250, 190, Yellow), handleAt(250, 110, Yellow), handleAt(120, 190, Yellow),
-                           handleAt(120, 110, Yellow), handleAt(220, 160, Blank)})))
+                           handleAt(250, 190, Yellow),
+                           handleAt(250, 110, Yellow),
+                           handleAt(120, 190, Yellow),
+                           handleAt(120, 110, Yellow),
+                           handleAt(220, 160, Blank)})))
       // The line's far end moves alone.
       .then("move 419 359\ndown left\nmove 449 399\nup left\n",
             expect(joined({{{450, 400, LightGrey}, {420, 360, Blank}, {320, 310, LightGrey}},
-                           handleAt(450, 400, Yellow), handleAt(420, 360, Blank), handleAt(320, 310, Yellow)})))
+                           handleAt(450, 400, Yellow),
+                           handleAt(420, 360, Blank),
+                           handleAt(320, 310, Yellow)})))
       .then("key esc\n", [](const platform::Framebuffer& screen) {
         EXPECT_TRUE(pixelsOf(screen, Yellow).empty());
         EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{Blank, LightGrey}));
@@ -87,7 +97,9 @@ TEST(ProgramSelection, HandleBeforeBody) {
                    "move 150 125\ndown left\nup left\n"
                    "move 201 151\ndown left\nmove 211 171\nup left\n",
                expect(joined({{{210, 160, LightGrey}, {200, 130, Blank}, {100, 130, LightGrey}},
-                              handleAt(210, 170, Yellow), handleAt(100, 100, Yellow), handleAt(260, 200, Blank)})));
+                              handleAt(210, 170, Yellow),
+                              handleAt(100, 100, Yellow),
+                              handleAt(260, 200, Blank)})));
   EXPECT_EQ(session.run().piecesSpent, 1U);
 }
 

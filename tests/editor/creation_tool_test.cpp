@@ -1,10 +1,11 @@
+#include "editor/creation_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "editor/creation_tool.h"
 #include "editor/ellipse_tool.h"
 #include "editor/line_tool.h"
 #include "editor/rectangle_tool.h"
@@ -138,7 +139,12 @@ Tool& makeTool(ToolOwner& owner, Drawing& drawing, Display& display) {
 // erases it on the release by drawing it again, then shows its element.
 TEST(CreationToolKinds, OutlineAndElementOfEachKind) {
   const std::vector<KindRow> rows = {
-      {"line", makeTool<LineTool>, {10, 10}, {31, 20}, {"drawLine(10,10,31,20,12)"}, {"setWriteMode(1)", "drawLine(10,10,31,20,6)"}},
+      {"line",
+       makeTool<LineTool>,
+       {10, 10},
+       {31, 20},
+       {"drawLine(10,10,31,20,12)"},
+       {"setWriteMode(1)", "drawLine(10,10,31,20,6)"}},
       {"rectangle",
        makeTool<RectangleTool>,
        {31, 20},

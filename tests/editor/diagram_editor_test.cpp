@@ -1,3 +1,5 @@
+#include "editor/diagram_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "devices/key_codes.h"
 #include "editor/creation_tool.h"
-#include "editor/diagram_editor.h"
 #include "editor/ellipse_tool.h"
 #include "editor/line_tool.h"
 #include "editor/rectangle_tool.h"
@@ -55,9 +56,19 @@ TEST(DiagramEditor, CommandTable) {
   const std::vector<KeyRow> rows = {
       {"Esc without a tool quits", Start::NoTool, KeyEscape, none, "none", 1},
       {"Alt-L starts a line", Start::NoTool, KeyAltL, {"mousePosition()", "setCursor(1)"}, "line", 0},
-      {"Alt-R starts a rectangle", Start::NoTool, KeyAltR, {"mousePosition()", "setCursor(1)"}, "rectangle", 0},
+      {"Alt-R starts a rectangle",
+       Start::NoTool,
+       KeyAltR,
+       {"mousePosition()", "setCursor(1)"},
+       "rectangle",
+       0},
       {"Alt-E starts an ellipse", Start::NoTool, KeyAltE, {"mousePosition()", "setCursor(1)"}, "ellipse", 0},
-      {"Alt-S starts a selection", Start::NoTool, KeyAltS, {"mousePosition()", "setCursor(2)"}, "selection", 0},
+      {"Alt-S starts a selection",
+       Start::NoTool,
+       KeyAltS,
+       {"mousePosition()", "setCursor(2)"},
+       "selection",
+       0},
       {"plain l", Start::NoTool, 'l', none, "none", 0},
       {"plain S", Start::NoTool, 'S', none, "none", 0},
       {"Alt-A", Start::NoTool, KeyAltA, none, "none", 0},

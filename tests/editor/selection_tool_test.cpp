@@ -1,3 +1,5 @@
+#include "editor/selection_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -5,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "editor/selection_tool.h"
 #include "model/drawing.h"
 #include "model/line.h"
 #include "model/rectangle.h"
@@ -109,19 +110,13 @@ TEST(SelectionToolMachine, EachStateAndOperation) {
       {"Idle press on the selected body", Idle, press, {}, Moving},
       {"Idle release", Idle, release, {}, Idle},
       {"Idle cancel", Idle, cancel, joined({squares(100, 100, 140, 130), {"setCursor(0)"}}), Gone},
-      {"Moving moveTo",
-       Moving,
-       moveTo,
-       joined({hideOld, figure(105, 107, 145, 137), squares(105, 107, 145, 137)}),
-       Moving},
+      {"Moving moveTo", Moving, moveTo,
+       joined({hideOld, figure(105, 107, 145, 137), squares(105, 107, 145, 137)}), Moving},
       {"Moving press", Moving, press, {}, Moving},
       {"Moving release", Moving, release, {}, Idle},
       {"Moving cancel", Moving, cancel, {}, Moving},
-      {"Reshaping moveTo",
-       Reshaping,
-       moveTo,
-       joined({hideOld, figure(100, 100, 145, 137), squares(100, 100, 145, 137)}),
-       Reshaping},
+      {"Reshaping moveTo", Reshaping, moveTo,
+       joined({hideOld, figure(100, 100, 145, 137), squares(100, 100, 145, 137)}), Reshaping},
       {"Reshaping press", Reshaping, press, {}, Reshaping},
       {"Reshaping release", Reshaping, release, {}, Idle},
       {"Reshaping cancel", Reshaping, cancel, {}, Reshaping},
