@@ -122,6 +122,7 @@ std::int16_t MSMouse::released(std::int16_t& down, std::uint16_t button) {
 
 // Hot spot, screen mask, cursor mask. The arrow's hot spot lies one row
 // above its image.
+// clang-format off
 const std::array<MSMouse::CursorShape, 5> MSMouse::cursorShapes = {{
     {0, -1, {0x9FFF, 0x8FFF, 0x87FF, 0x83FF, 0x81FF, 0x80FF, 0x807F, 0x803F,
              0x801F, 0x800F, 0x80FF, 0x887F, 0x987F, 0xFC3F, 0xFC3F, 0xFE3F,
@@ -144,3 +145,4 @@ const std::array<MSMouse::CursorShape, 5> MSMouse::cursorShapes = {{
             0x0000, 0x0E70, 0x0180, 0x0180, 0x0180, 0x0180, 0x0180, 0x0180,
             0x0180, 0x0180, 0x0180, 0x0180, 0x0180, 0x0180, 0x0E70, 0x0000}},
 }};
+// clang-format on

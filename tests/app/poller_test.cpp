@@ -188,9 +188,10 @@ TEST_F(PollerOnHostTest, PassThatEndsTheLoopStillDeliversItsMouseEvents) {
 }
 
 TEST_F(PollerOnHostTest, RightButtonIsDeliveredLikeTheLeft) {
-  EXPECT_EQ(run({{moveStep(0, 0)}, {pressStep(MouseDriver::Right)}, {releaseStep(MouseDriver::Right)}, {esc()}}),
-            (Log{"mouseMoved 0,0", "isDone", "isDone", "rightButtonDown", "isDone", "rightButtonUp", "isDone",
-                 "key 27", "isDone"}));
+  EXPECT_EQ(
+      run({{moveStep(0, 0)}, {pressStep(MouseDriver::Right)}, {releaseStep(MouseDriver::Right)}, {esc()}}),
+      (Log{"mouseMoved 0,0", "isDone", "isDone", "rightButtonDown", "isDone", "rightButtonUp", "isDone",
+           "key 27", "isDone"}));
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
 
 TEST(DiagramReplay, DrawsTheScriptAndWritesThePictureWhenEscEndsIt) {
   const std::string png = scratch("out.png");
-  const Outcome outcome = replay(
-      "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\nkey alt+s\nkey esc\nkey esc\n", png);
+  const Outcome outcome =
+      replay("key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\nkey alt+s\nkey esc\nkey esc\n", png);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
   platform::Framebuffer picture;
@@ -99,8 +99,8 @@ TEST(DiagramReplay, UnreadableScriptOrNoArgumentsExitWithTwo) {
 // Arguments change nothing: with or without them, no display ends it so.
 TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
   for (const std::string arguments : {"", " --help extra"}) {
-    const Outcome outcome =
-        run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '") + DIAGRAM + "'" + arguments);
+    const Outcome outcome = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '") +
+                                DIAGRAM + "'" + arguments);
     EXPECT_EQ(outcome.status, 1) << arguments;
     EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1) << "one line: " << outcome.out;

@@ -20,6 +20,7 @@ struct ShapePicture {
   std::array<const char*, Size> rows;
 };
 
+// clang-format off
 const ShapePicture shapes[] = {
     {"arrow", ArrowCursor, 0, -1,
      {".oo.............", ".o#o............", ".o##o...........", ".o###o..........",
@@ -47,6 +48,7 @@ const ShapePicture shapes[] = {
       "......o##o......", "......o##o......", "......o##o......", "......o##o......",
       "......o##o......", "......o##o......", "...o###oo###o...", "...oooo..oooo..."}},
 };
+// clang-format on
 
 // A row as the two mask words draw it.
 std::string rowOf(std::uint16_t screenMask, std::uint16_t cursorMask) {
@@ -88,7 +90,8 @@ TEST(CursorShapes, DrawnAroundThePointerByItsHotSpot) {
     for (int row = 0; row < Size; ++row) {
       std::string drawn;
       for (int column = 0; column < Size; ++column) {
-        const std::uint8_t value = shown.at(pointerX - picture.hotSpotX + column, pointerY - picture.hotSpotY + row);
+        const std::uint8_t value =
+            shown.at(pointerX - picture.hotSpotX + column, pointerY - picture.hotSpotY + row);
         drawn += value == 63 ? '#' : value == 0 ? 'o' : value == beneath ? '.' : '?';
       }
       EXPECT_EQ(drawn, picture.rows[row]) << picture.name << ", row " << row;

@@ -20,6 +20,7 @@ struct ByteRun {
   int firstCode;
 };
 
+// clang-format off
 const ByteRun extendedKeys[] = {
     {"Alt-A", 0x1E, 0x1E, 256}, {"Alt-B", 0x30, 0x30, 257}, {"Alt-C", 0x2E, 0x2E, 258},
     {"Alt-D", 0x20, 0x20, 259}, {"Alt-E", 0x12, 0x12, 260}, {"Alt-F", 0x21, 0x21, 261},
@@ -45,6 +46,7 @@ const ByteRun extendedKeys[] = {
     {"no code", 0x82, 0x84, 0}, {"no code", 0x8D, 0x95, 0},
     {"past the table", 0x96, 0xFF, 0},
 };
+// clang-format on
 
 class DOSKeyboardTest : public ::testing::Test {
  protected:

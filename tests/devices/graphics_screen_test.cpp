@@ -93,7 +93,9 @@ TEST_F(GraphicsScreenTest, WriteModesOutsideCopyAndXorAreIgnored) {
 
 TEST_F(GraphicsScreenTest, CornersInEitherOrderDrawTheSameFigure) {
   const std::vector<std::pair<Point, Point>> boxes = {
-      {Point(10, 20), Point(21, 41)}, {Point(300, 5), Point(200, 90)}, {Point(-7, 0), Point(0, 4)},
+      {Point(10, 20), Point(21, 41)},
+      {Point(300, 5), Point(200, 90)},
+      {Point(-7, 0), Point(0, 4)},
       {Point(50, 50), Point(50, 50)},
   };
   using Draw = void (GraphicsScreen::*)(Point, Point, std::int16_t);
@@ -103,7 +105,8 @@ TEST_F(GraphicsScreenTest, CornersInEitherOrderDrawTheSameFigure) {
       const Framebuffer forward = fixture.framebuffer();
       screen.clear();
       (screen.*draw)(b, a, LightGrey);
-      EXPECT_EQ(differingPixels(fixture.framebuffer(), forward), 0) << a.x << "," << a.y << " " << b.x << "," << b.y;
+      EXPECT_EQ(differingPixels(fixture.framebuffer(), forward), 0)
+          << a.x << "," << a.y << " " << b.x << "," << b.y;
       screen.clear();
     }
   }
@@ -116,8 +119,8 @@ TEST_F(GraphicsScreenTest, EllipseIsInscribedWithHalvesTruncatedTowardZero) {
     int centreX, centreY, xRadius, yRadius;
   };
   const Case cases[] = {
-      {Point(10, 20), Point(21, 41), 15, 30, 5, 10},  {Point(-7, 0), Point(0, 4), -3, 2, 3, 2},
-      {Point(0, -7), Point(4, 0), 2, -3, 2, 3},       {Point(100, 100), Point(100, 100), 100, 100, 0, 0},
+      {Point(10, 20), Point(21, 41), 15, 30, 5, 10},      {Point(-7, 0), Point(0, 4), -3, 2, 3, 2},
+      {Point(0, -7), Point(4, 0), 2, -3, 2, 3},           {Point(100, 100), Point(100, 100), 100, 100, 0, 0},
       {Point(200, 300), Point(211, 300), 205, 300, 5, 0},
   };
   for (const Case& c : cases) {
@@ -176,7 +179,9 @@ class ProbingMouse final : public Mouse {
   void hide() override { log.push_back(probed("hide")); }
   std::int16_t isVisible() override { return 1; }
   void setPosition(Point) override { log.push_back("setPosition"); }
-  void setCursorShape(std::int16_t shape) override { log.push_back("setCursorShape(" + std::to_string(shape) + ")"); }
+  void setCursorShape(std::int16_t shape) override {
+    log.push_back("setCursorShape(" + std::to_string(shape) + ")");
+  }
   std::int16_t x() override { return 17; }
   std::int16_t y() override { return 23; }
   std::int16_t leftPressed() override { return 0; }
@@ -213,8 +218,9 @@ TEST_F(GraphicsScreenCallsTest, EveryFigureIsDrawnWhileTheCursorIsHidden) {
 
 TEST_F(GraphicsScreenCallsTest, OnlyTheFiveCursorShapesReachTheMouse) {
   for (std::int16_t shape = -2; shape <= 6; ++shape) screen.setCursor(shape);
-  EXPECT_EQ(mouse.log, (std::vector<std::string>{"setCursorShape(0)", "setCursorShape(1)", "setCursorShape(2)",
-                                                 "setCursorShape(3)", "setCursorShape(4)"}));
+  EXPECT_EQ(mouse.log,
+            (std::vector<std::string>{"setCursorShape(0)", "setCursorShape(1)", "setCursorShape(2)",
+                                      "setCursorShape(3)", "setCursorShape(4)"}));
 }
 
 TEST_F(GraphicsScreenCallsTest, MousePositionIsTheMouseRecordedPosition) {
