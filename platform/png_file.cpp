@@ -32,6 +32,10 @@ bool holdsColourValues(const Framebuffer& picture) {
 const png_byte* row(const Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
 png_byte* row(Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
 
+// A file that is not ours is an answer, not an error worth printing.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -40,7 +44,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // libpng reports errors by longjmp back here, so nothing between setjmp and
 // the end of these two functions may need a destructor.
 bool writeIndexed(std::FILE* file, const Framebuffer& picture, const png_color* palette) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
@@ -74,7 +78,7 @@ bool isOurs(png_structp png, png_infop info, const png_color* expected) {
 }
 
 bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);

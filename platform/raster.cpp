@@ -88,7 +88,8 @@ std::pair<Wide, Wide> visibleSteps(const LineWalk& walk) {
   Wide last = std::min<Wide>(walk.run, walk.majorSize() - 1 - walk.major);
   const Wide nearEdge = walk.minorSign > 0 ? -walk.minor : walk.minor - (walk.minorSize() - 1);
   const Wide farEdge = walk.minorSign > 0 ? walk.minorSize() - 1 - walk.minor : walk.minor;
-  if (walk.rise == 0) return nearEdge <= 0 && farEdge >= 0 ? std::pair{first, last} : std::pair{Wide{1}, Wide{0}};
+  if (walk.rise == 0)
+    return nearEdge <= 0 && farEdge >= 0 ? std::pair{first, last} : std::pair{Wide{1}, Wide{0}};
   // offset >= nearEdge from this step on; offset <= farEdge up to that one.
   first = std::max(first, ceilDiv(2 * walk.run * nearEdge - walk.run, 2 * walk.rise));
   last = std::min(last, ceilDiv(2 * walk.run * (farEdge + 1) - walk.run, 2 * walk.rise) - 1);
@@ -222,7 +223,6 @@ void rasterRectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8
     rectangle<Plot::Store>(fb, x1, y1, x2, y2, colour);
   }
 }
-
 
 // Any range of angles draws the whole outline: the program only ever asks
 // for the full ellipse, so there is no arc code to get wrong.

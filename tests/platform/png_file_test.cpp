@@ -1,0 +1,122 @@
+#include "platform/png_file.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+
+namespace {
+
+using platform::Framebuffer;
+
+std::string temporaryPath(const std::string& name) {
+  return (std::filesystem::path(::testing::TempDir()) / ("png_file_test_" + name)).string();
+}
+
+// Every value, in a pattern that differs from row to row.
+std::unique_ptr<Framebuffer> everyValue() {
+  auto picture = std::make_unique<Framebuffer>();
+  for (int y = 0; y < platform::ScreenHeight; ++y) {
+    for (int x = 0; x < platform::ScreenWidth; ++x)
+      picture->at(x, y) = static_cast<std::uint8_t>((x + 3 * y) % 64);
+  }
+  return picture;
+}
+
+// Foreign files, written through libpng's own simple interface.
+bool writeImage(const std::string& path, png_uint_32 format, int width, int height, int paletteShift) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.format = format;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  const bool indexed = (format & PNG_FORMAT_FLAG_COLORMAP) != 0;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image), 1);
+  std::vector<png_byte> colours;
+  for (int value = 0; value < 64; ++value) {
+    const platform::Rgb rgb = platform::egaColour(static_cast<std::uint8_t>((value + paletteShift) % 64));
+    colours.insert(colours.end(), {rgb.r, rgb.g, rgb.b});
+  }
+  if (indexed) image.colormap_entries = 64;
+  return png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0,
+                                 indexed ? colours.data() : nullptr) != 0;
+}
+
+std::string truncatedCopyOfOurs(const std::string& path) {
+  EXPECT_TRUE(platform::savePng(*everyValue(), path));
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  return path;
+}
+
+}  // namespace
+
+TEST(PngFile, SavedPictureLoadsBackExactly) {
+  const auto saved = everyValue();
+  const std::string path = temporaryPath("round_trip.png");
+  ASSERT_TRUE(platform::savePng(*saved, path));
+  auto loaded = std::make_unique<Framebuffer>();
+  ASSERT_TRUE(platform::loadPng(path, *loaded));
+  EXPECT_TRUE(*loaded == *saved);
+}
+
+TEST(PngFile, FilesThatAreNotOursFailAndLeaveThePictureAlone) {
+  struct Case {
+    const char* name;
+    std::function<std::string()> make;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", [] { return temporaryPath("does_not_exist.png"); }},
+      {"text file",
+       [] {
+         const std::string path = temporaryPath("text.png");
+         std::ofstream(path) << "not a picture\n";
+         return path;
+       }},
+      {"truecolour 640x480",
+       [] {
+         const std::string path = temporaryPath("rgb.png");
+         EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB, 640, 480, 0));
+         return path;
+       }},
+      {"paletted 320x200",
+       [] {
+         const std::string path = temporaryPath("small.png");
+         EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB_COLORMAP, 320, 200, 0));
+         return path;
+       }},
+      {"paletted 640x480 with other colours",
+       [] {
+         const std::string path = temporaryPath("other_palette.png");
+         EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB_COLORMAP, 640, 480, 5));
+         return path;
+       }},
+      {"truncated picture of ours", [] { return truncatedCopyOfOurs(temporaryPath("truncated.png")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = c.make();
+    auto picture = std::make_unique<Framebuffer>();
+    picture->pixels.fill(17);
+    EXPECT_FALSE(platform::loadPng(path, *picture));
+    EXPECT_EQ(picture->pixels[0], 17);
+    EXPECT_EQ(picture->pixels.back(), 17);
+  }
+}
+
+TEST(PngFile, SavingFailsWhenTheFileCannotBeWritten) {
+  EXPECT_FALSE(platform::savePng(Framebuffer{}, temporaryPath("no_such_directory/picture.png")));
+}
+
+TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
+  auto picture = std::make_unique<Framebuffer>();
+  picture->at(5, 5) = 64;
+  EXPECT_FALSE(platform::savePng(*picture, temporaryPath("bad_value.png")));
+}
