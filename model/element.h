@@ -15,7 +15,8 @@ class Element {
 
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
-  // Hides the element if it is visible and releases its handles.
+  // Releases the handles. Each kind's destructor hides the element first,
+  // since from here its own draw can no longer be reached.
   virtual ~Element();
 
   // Reshapes by dragging the grabbed handle; ends visible with its handles.
@@ -52,6 +53,12 @@ class Element {
   // b, then shown without handles.
   void initCorners(Point a, Point b);
   void setBounds(Point a, Point b);
+  bool hasGrabbedHandle() const;
+  // The end of every change of the handles: bounds again, then all shown.
+  void showReshaped();
+  // The steps of show and hide, in the write mode the kind draws in.
+  void showIn(std::int16_t mode, std::int16_t withHandles);
+  void hideIn(std::int16_t mode, std::int16_t colour);
 
   Display* display;  // not owned
   std::int16_t visible;

@@ -1,0 +1,14 @@
+#include "ellipse.h"
+
+Ellipse::Ellipse(Display* display, Point a, Point b) : Element(display) { initCorners(a, b); }
+
+// The base destructor would erase with the exclusive-or hide instead.
+Ellipse::~Ellipse() { hide(); }
+
+void Ellipse::draw(std::int16_t colour) { display->drawEllipse(handles[0], handles[3], colour); }
+
+void Ellipse::show(std::int16_t withHandles) { showIn(Display::CopyMode, withHandles); }
+
+// Painting over in the background colour also clears whatever crossed the
+// outline; exclusive-or is not something the display promises for ellipses.
+void Ellipse::hide() { hideIn(Display::CopyMode, eraseColour); }

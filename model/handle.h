@@ -22,4 +22,7 @@ struct Handle : Point {
   void hide(Display& display);
 
   std::int16_t visible = 0;
+
+ private:
+  void drawSquare(Display& display) const;
 };
