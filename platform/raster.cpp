@@ -21,6 +21,28 @@ void put(std::uint8_t& pixel, std::uint8_t colour) {
   }
 }
 
+// Most runs of an outline are a few pixels long, too short to pay for a call.
+void storeRun(std::uint8_t* start, std::size_t count, std::uint8_t colour) {
+  if (count > 16) {
+    std::memset(start, colour, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) start[i] = colour;
+}
+
+// Eight pixels a word; memcpy keeps the unaligned access well defined.
+void xorRun(std::uint8_t* start, std::size_t count, std::uint8_t colour) {
+  const std::uint64_t pattern = colour * 0x0101010101010101ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, start + i, 8);
+    word ^= pattern;
+    std::memcpy(start + i, &word, 8);
+  }
+  for (; i < count; ++i) start[i] ^= colour;
+}
+
 // REQUIRES: left <= right.
 template <Plot plot>
 void horizontalRun(Framebuffer& fb, int y, int left, int right, std::uint8_t colour) {
@@ -31,9 +53,9 @@ void horizontalRun(Framebuffer& fb, int y, int left, int right, std::uint8_t col
   std::uint8_t* const start = &fb.at(left, y);
   const auto count = static_cast<std::size_t>(right - left + 1);
   if constexpr (plot == Plot::Store) {
-    std::memset(start, colour, count);
+    storeRun(start, count, colour);
   } else {
-    for (std::size_t i = 0; i < count; ++i) start[i] ^= colour;
+    xorRun(start, count, colour);
   }
 }
 
@@ -88,8 +110,10 @@ std::pair<Wide, Wide> visibleSteps(const LineWalk& walk) {
   Wide last = std::min<Wide>(walk.run, walk.majorSize() - 1 - walk.major);
   const Wide nearEdge = walk.minorSign > 0 ? -walk.minor : walk.minor - (walk.minorSize() - 1);
   const Wide farEdge = walk.minorSign > 0 ? walk.minorSize() - 1 - walk.minor : walk.minor;
-  if (walk.rise == 0)
-    return nearEdge <= 0 && farEdge >= 0 ? std::pair{first, last} : std::pair{Wide{1}, Wide{0}};
+  if (walk.rise == 0) {
+    const bool minorOnScreen = nearEdge <= 0 && farEdge >= 0;
+    return minorOnScreen ? std::pair{first, last} : std::pair{Wide{1}, Wide{0}};
+  }
   // offset >= nearEdge from this step on; offset <= farEdge up to that one.
   first = std::max(first, ceilDiv(2 * walk.run * nearEdge - walk.run, 2 * walk.rise));
   last = std::min(last, ceilDiv(2 * walk.run * (farEdge + 1) - walk.run, 2 * walk.rise) - 1);
