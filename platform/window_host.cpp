@@ -68,6 +68,15 @@ class WindowHost final : public Host {
  private:
   bool createWindow(std::string& reason);
   void collectEvents();
+  // Hands the input due to the driver and the console; true when idle.
+  bool handOver();
+  // The pointer moving moves the cursor on the picture.
+  template <class Apply>
+  void watchingCursor(Apply&& apply) {
+    const std::uint32_t before = mouse_.cursorVersion();
+    apply();
+    if (mouse_.cursorVersion() != before) screenChanged();
+  }
   // Handles one event if one comes within the timeout (negative: none).
   bool waitForEvent(int timeoutMilliseconds);
   void presentAndWait();
@@ -108,6 +117,8 @@ bool WindowHost::openScreen(std::string& reason) {
   framebuffer_ = Framebuffer{};
   presenter_ = std::make_unique<WindowPresenter>(window_);
   presenter_->present(picture());
+  // The mouse driver draws the program's own cursor into the picture.
+  SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   return true;
 }
@@ -138,7 +149,7 @@ void WindowHost::closeScreen() {
 void WindowHost::beginPass() {
   if (window_ == nullptr) return;
   collectEvents();
-  while (input_.beginPass(mouse_, console_)) {
+  while (handOver()) {
     presentAndWait();
     collectEvents();
   }
@@ -148,10 +159,16 @@ void WindowHost::beginPass() {
 void WindowHost::waitForByte() {
   while (window_ != nullptr) {
     collectEvents();
-    input_.applyAll(mouse_, console_);
+    watchingCursor([this] { input_.applyAll(mouse_, console_); });
     if (!console_.empty()) return;
     presentAndWait();
   }
+}
+
+bool WindowHost::handOver() {
+  bool idle = false;
+  watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
+  return idle;
 }
 
 void WindowHost::pointerPlaced(int x, int y) {

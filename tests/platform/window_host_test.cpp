@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/conio.h"
+#include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
 #include "platform/palette.h"
@@ -28,21 +29,32 @@ bool sameColour(const std::optional<Rgb>& a, const Rgb& b) {
   return a && a->r == b.r && a->g == b.g && a->b == b.b;
 }
 
-// Moves the pointer by a window event, so that each pass has input to hand
-// over and never waits; the window presents once a refresh has gone by.
-void runPassesUntilShown(int x, int y) {
+// Runs passes of the loop until a screen pixel shows in the window in the
+// given colour. Each pass gets a pointer motion near the given window
+// position, so that it has input to hand over and never waits; the window
+// presents once a refresh has gone by.
+void runPassesUntilShown(int x, int y, const Rgb& wanted, int pointerX = 0, int pointerY = 0) {
   const platform::WindowLayout layout = platform::windowLayout();
-  const Rgb wanted = platform::egaColour(static_cast<std::uint8_t>(getpixel(x, y)));
   for (int pass = 0; pass < PassLimit; ++pass) {
     if (sameColour(platform::windowPixel(layout.windowX(x), layout.windowY(y)), wanted)) return;
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
-    motion.motion.x = pass % 2;
-    motion.motion.y = 0;
+    motion.motion.x = pointerX + pass % 2;
+    motion.motion.y = pointerY;
     SDL_PushEvent(&motion);
     kbhit();
   }
   FAIL() << "pixel " << x << "," << y << " never shown";
+}
+
+void runPassesUntilShown(int x, int y) {
+  runPassesUntilShown(x, y, platform::egaColour(static_cast<std::uint8_t>(getpixel(x, y))));
+}
+
+void mouseRequest(std::uint16_t function) {
+  Registers registers;
+  registers.ax = function;
+  int86(MouseInterrupt, registers);
 }
 
 // Every screen pixel covers its whole square of the window in its colour.
@@ -98,6 +110,17 @@ TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   runPassesUntilShown(300, 10);
   runPassesUntilShown(100, 100);
   EXPECT_EQ(windowMismatches(), "");
+
+  // The cursor follows the window's pointer on the picture, never in the
+  // framebuffer: the arrow's black edge at the hot spot, white inside.
+  mouseRequest(0);
+  mouseRequest(1);
+  const platform::WindowLayout layout = platform::windowLayout();
+  const Rgb white{255, 255, 255};
+  runPassesUntilShown(101, 101, white, layout.windowX(100), layout.windowY(100));
+  runPassesUntilShown(201, 201, white, layout.windowX(200), layout.windowY(200));
+  EXPECT_TRUE(sameColour(platform::windowPixel(layout.windowX(200), layout.windowY(200)), Rgb{0, 0, 0}));
+  EXPECT_EQ(getpixel(201, 201), 0u);
 
   closegraph();
   EXPECT_FALSE(platform::windowShown());
