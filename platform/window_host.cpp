@@ -149,11 +149,13 @@ void WindowHost::closeScreen() {
 void WindowHost::beginPass() {
   if (window_ == nullptr) return;
   collectEvents();
+  // Between passes the picture is whole; once new input is handed over, the
+  // cursor may already show it while the drawing does not yet.
+  presentIfDue();
   while (handOver()) {
     presentAndWait();
     collectEvents();
   }
-  presentIfDue();
 }
 
 void WindowHost::waitForByte() {
