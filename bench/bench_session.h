@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/poller.h"
+#include "devices/dos_keyboard.h"
+#include "devices/graphics_screen.h"
+#include "devices/ms_mouse.h"
+#include "devices/point.h"
+#include "editor/diagram_editor.h"
+
+// The program's five objects, made and taken down in start-up's order, with
+// a drawing built through the editor as a user would: elements in a grid of
+// cells, then selected one click each, so that benchmarks start mid-drag.
+// REQUIRES: a platform host was chosen.
+class BenchSession final {
+ public:
+  static constexpr int MaxGridElements = 1000;
+
+  BenchSession();
+  BenchSession(const BenchSession&) = delete;
+  BenchSession& operator=(const BenchSession&) = delete;
+  ~BenchSession();
+
+  // Draws count elements, lines, rectangles and ellipses in turn, one a
+  // cell; past MaxGridElements the cells are used again.
+  void drawGrid(int count);
+  // Selects the first count elements of the grid with the selection tool.
+  void selectGrid(int count);
+  // Presses on the first element, away from its handles: the selection
+  // moves with every motion from here on.
+  void grabSelection();
+
+  // Where a press selects the element of cell index (REQUIRES: index below
+  // MaxGridElements), and a point in no element's bounding box.
+  static Point cellCentre(int index);
+  static Point gap();
+
+  DiagramEditor& editor() { return *editor_; }
+  Poller& poller() { return *poller_; }
+  Mouse& mouse() { return *mouse_; }
+  Display& display() { return *display_; }
+
+ private:
+  void click(Point p);
+  void drag(Point from, Point to);
+
+  std::unique_ptr<DOSKeyboard> keyboard_;
+  std::unique_ptr<MSMouse> mouse_;
+  std::unique_ptr<GraphicsScreen> display_;
+  std::unique_ptr<DiagramEditor> editor_;
+  std::unique_ptr<Poller> poller_;
+};

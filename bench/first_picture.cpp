@@ -1,0 +1,139 @@
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+// first-picture PROGRAM [ARGS...]: starts the program on $DISPLAY and
+// watches the screen from outside, as a user would: when the program's
+// top-level window is mapped, when the screen first changes, and when its
+// first picture has settled (the last change before the screen stays the
+// same for half a second). Prints the times and the program's process id,
+// and leaves the program running for the caller to measure and end.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Fingerprint = std::vector<std::uint64_t>;
+
+constexpr auto MapTimeout = std::chrono::seconds(10);
+constexpr auto SettledAfter = std::chrono::milliseconds(500);
+constexpr auto SettleTimeout = std::chrono::seconds(10);
+constexpr auto SamplePeriod = std::chrono::milliseconds(1);
+constexpr int SpreadRows = 24;
+// Rows just below the middle, where a pointer at the centre is drawn.
+constexpr int MiddleRows[] = {4, 10, 16};
+
+double millisecondsSince(Clock::time_point start, Clock::time_point then) {
+  return std::chrono::duration<double, std::milli>(then - start).count();
+}
+
+pid_t launch(char** argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execvp(argv[0], argv);
+    std::perror("first-picture: exec");
+    _exit(127);
+  }
+  return child;
+}
+
+std::uint64_t rowHash(Display* display, Window root, int y, int width) {
+  XImage* image = XGetImage(display, root, 0, y, static_cast<unsigned>(width), 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  std::uint64_t hash = 1469598103934665603ull;
+  for (int x = 0; x < width; ++x) hash = (hash ^ XGetPixel(image, x, 0)) * 1099511628211ull;
+  XDestroyImage(image);
+  return hash;
+}
+
+// The root window's image holds what every window shows on it.
+Fingerprint screenFingerprint(Display* display) {
+  const int screen = DefaultScreen(display);
+  const Window root = RootWindow(display, screen);
+  const int width = DisplayWidth(display, screen);
+  const int height = DisplayHeight(display, screen);
+  Fingerprint rows;
+  for (int i = 0; i < SpreadRows; ++i) rows.push_back(rowHash(display, root, height * i / SpreadRows, width));
+  for (const int below : MiddleRows) rows.push_back(rowHash(display, root, height / 2 + below, width));
+  return rows;
+}
+
+bool awaitMap(Display* display, Clock::time_point deadline) {
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  while (Clock::now() < deadline) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == MapNotify && !event.xmap.override_redirect) return true;
+    }
+    poll(&connection, 1, 1);
+  }
+  return false;
+}
+
+struct Changes {
+  Clock::time_point first{};
+  Clock::time_point last{};
+  bool settled = false;
+};
+
+Changes watchScreen(Display* display, const Fingerprint& before) {
+  Changes changes;
+  Fingerprint shown = before;
+  const Clock::time_point deadline = Clock::now() + SettleTimeout;
+  while (Clock::now() < deadline) {
+    const Fingerprint now = screenFingerprint(display);
+    const Clock::time_point at = Clock::now();
+    if (now != shown) {
+      if (shown == before) changes.first = at;
+      changes.last = at;
+      shown = now;
+    } else if (shown != before && at - changes.last >= SettledAfter) {
+      changes.settled = true;
+      return changes;
+    }
+    std::this_thread::sleep_for(SamplePeriod);
+  }
+  return changes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: first-picture PROGRAM [ARGS...]\n");
+    return 2;
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "first-picture: no display\n");
+    return 2;
+  }
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  const Fingerprint before = screenFingerprint(display);
+  const Clock::time_point start = Clock::now();
+  const pid_t child = launch(argv + 1);
+  if (!awaitMap(display, start + MapTimeout)) {
+    std::fprintf(stderr, "first-picture: no window was mapped\n");
+    kill(child, SIGTERM);
+    return 1;
+  }
+  const Clock::time_point mapped = Clock::now();
+  const Changes changes = watchScreen(display, before);
+  if (!changes.settled) {
+    std::fprintf(stderr, "first-picture: the screen did not settle\n");
+    kill(child, SIGTERM);
+    return 1;
+  }
+  std::printf("pid=%d mapped_ms=%.1f first_change_ms=%.1f settled_ms=%.1f\n", static_cast<int>(child),
+              millisecondsSince(start, mapped), millisecondsSince(start, changes.first),
+              millisecondsSince(start, changes.last));
+  XCloseDisplay(display);
+  return 0;
+}

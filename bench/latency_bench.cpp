@@ -1,0 +1,144 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include <pthread.h>
+#include <time.h>
+
+#include "bench_session.h"
+#include "platform/window_host.h"
+#include "platform/window_view.h"
+#include "present_clock.h"
+
+// latency-bench [SELECTED [EVENTS]]: the editor in a real window, mid-drag
+// with SELECTED elements selected (0: a press on empty space, so a motion
+// only moves the cursor). A second thread hands the window host one pointer
+// motion at a time and times it from its arrival in the event queue to the
+// end of the present that shows it: wall time, and the CPU time of the
+// program's thread meanwhile.
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  double wallMs;
+  double cpuMs;
+};
+
+struct Positions {
+  int x0, x1, y;  // window coordinates of the two pointer positions
+};
+
+// Longer than a refresh, so the presenter's pacing never holds a present.
+constexpr auto Spacing = std::chrono::milliseconds(25);
+constexpr auto PresentTimeout = std::chrono::milliseconds(2000);
+
+std::chrono::nanoseconds cpuOf(clockid_t clock) {
+  timespec cpu{};
+  clock_gettime(clock, &cpu);
+  return std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
+}
+
+void pushMotion(int x, int y) {
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.x = x;
+  event.motion.y = y;
+  SDL_PushEvent(&event);
+}
+
+void pushButton(Uint32 type) {
+  SDL_Event event{};
+  event.type = type;
+  event.button.button = SDL_BUTTON_LEFT;
+  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  event.button.clicks = 1;
+  SDL_PushEvent(&event);
+}
+
+void pushEscape() {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = SDLK_ESCAPE;
+  event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+  SDL_PushEvent(&event);
+}
+
+std::vector<Sample> feed(Positions at, int events, clockid_t programCpu) {
+  std::vector<Sample> samples;
+  for (int i = 0; i < events; ++i) {
+    std::this_thread::sleep_for(Spacing);
+    const PresentTime before = lastPresent();
+    const auto cpuBefore = cpuOf(programCpu);
+    const Clock::time_point sent = Clock::now();
+    pushMotion(i % 2 == 0 ? at.x1 : at.x0, at.y);
+    const PresentTime shown = waitForPresentAfter(before.count, PresentTimeout);
+    if (shown.count == before.count) {
+      std::fprintf(stderr, "latency-bench: no present within %lld ms\n", static_cast<long long>(PresentTimeout.count()));
+      break;
+    }
+    samples.push_back({std::chrono::duration<double, std::milli>(shown.wall - sent).count(),
+                       std::chrono::duration<double, std::milli>(shown.threadCpu - cpuBefore).count()});
+  }
+  // End the drag, put the selection tool away and leave the program.
+  std::this_thread::sleep_for(Spacing);
+  pushButton(SDL_MOUSEBUTTONDOWN);
+  std::this_thread::sleep_for(Spacing);
+  pushButton(SDL_MOUSEBUTTONUP);
+  std::this_thread::sleep_for(Spacing);
+  pushEscape();
+  std::this_thread::sleep_for(Spacing);
+  pushEscape();
+  return samples;
+}
+
+double quantile(std::vector<double> values, double q) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
+}
+
+void report(int selected, const std::vector<Sample>& samples) {
+  std::vector<double> wall;
+  std::vector<double> cpu;
+  for (const Sample& sample : samples) {
+    wall.push_back(sample.wallMs);
+    cpu.push_back(sample.cpuMs);
+  }
+  std::printf("latency selected=%d events=%zu wall_ms_median=%.3f wall_ms_p90=%.3f wall_ms_max=%.3f "
+              "cpu_ms_median=%.3f cpu_ms_p90=%.3f\n",
+              selected, samples.size(), quantile(wall, 0.5), quantile(wall, 0.9), quantile(wall, 1.0),
+              quantile(cpu, 0.5), quantile(cpu, 0.9));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int selected = argc > 1 ? std::clamp(std::atoi(argv[1]), 0, BenchSession::MaxGridElements) : 1;
+  const int events = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
+  platform::useWindowHost();
+  std::vector<Sample> samples;
+  {
+    BenchSession session;
+    session.drawGrid(selected);
+    session.selectGrid(selected);
+    session.grabSelection();
+    const Point grab = BenchSession::cellCentre(0);
+    session.mouse().setPosition(grab);
+    const platform::WindowLayout layout = platform::windowLayout();
+    const Positions at{layout.windowX(grab.x), layout.windowX(grab.x + 1), layout.windowY(grab.y)};
+    clockid_t programCpu{};
+    pthread_getcpuclockid(pthread_self(), &programCpu);
+    std::thread feeder([&] { samples = feed(at, events, programCpu); });
+    session.poller().run();
+    feeder.join();
+  }
+  report(selected, samples);
+  return samples.size() == static_cast<std::size_t>(events) ? 0 : 1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+// When the window host's presents end, as seen by a bench program linked
+// with -Wl,--wrap for the two SDL calls that finish a present.
+struct PresentTime {
+  std::uint64_t count = 0;                        // presents so far
+  std::chrono::steady_clock::time_point wall{};   // end of the last one
+  std::chrono::nanoseconds threadCpu{};           // the presenting thread's CPU time then
+};
+
+PresentTime lastPresent();
+// Waits until more than count presents have ended, or the timeout passes.
+PresentTime waitForPresentAfter(std::uint64_t count, std::chrono::milliseconds timeout);
+// The calling thread's CPU time.
+std::chrono::nanoseconds threadCpuTime();
