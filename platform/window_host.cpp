@@ -4,16 +4,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string_view>
 
-#include "host.h"
-#include "window_input.h"
-#include "window_keys.h"
-#include "window_layout.h"
-#include "window_presenter.h"
-#include "window_view.h"
+#include "window_host_sdl.h"
 
 namespace platform {
 namespace {
@@ -21,15 +15,6 @@ namespace {
 constexpr const char* WindowTitle = "diagram";
 
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
-
-int buttonOf(Uint8 sdlButton) {
-  switch (sdlButton) {
-    case SDL_BUTTON_LEFT: return MouseDriver::Left;
-    case SDL_BUTTON_RIGHT: return MouseDriver::Right;
-    case SDL_BUTTON_MIDDLE: return MouseDriver::Middle;
-    default: return -1;
-  }
-}
 
 // Keeps input methods and their windows out of the way of single keys, and
 // makes the first click into an unfocused window count.
@@ -48,55 +33,7 @@ int initialScale() {
   return WindowLayout::fit(usable.w, usable.h).scale;
 }
 
-class WindowHost final : public Host {
- public:
-  ~WindowHost() override { closeScreen(); }
-
-  bool openScreen(std::string& reason) override;
-  void closeScreen() override;
-  void screenChanged() override {
-    if (presenter_) presenter_->changed();
-  }
-  void beginPass() override;
-  void waitForByte() override;
-
-  SDL_Window* window() const { return window_; }
-
- protected:
-  void pointerPlaced(int x, int y) override;
-
- private:
-  bool createWindow(std::string& reason);
-  void collectEvents();
-  // Hands the input due to the driver and the console; true when idle.
-  bool handOver();
-  // The pointer moving moves the cursor on the picture.
-  template <class Apply>
-  void watchingCursor(Apply&& apply) {
-    const std::uint32_t before = mouse_.cursorVersion();
-    apply();
-    if (mouse_.cursorVersion() != before) screenChanged();
-  }
-  // Handles one event if one comes within the timeout (negative: none).
-  bool waitForEvent(int timeoutMilliseconds);
-  void presentAndWait();
-  void presentIfDue();
-  void handle(const SDL_Event& event);
-  void handleKey(const SDL_KeyboardEvent& key);
-  void handleText(const SDL_TextInputEvent& text);
-  void handleWindow(const SDL_WindowEvent& window);
-  void handleButton(const SDL_MouseButtonEvent& button);
-  void moveTo(int windowX, int windowY);
-  void toggleFullScreen();
-  WindowLayout layout() const;
-  [[noreturn]] void quit();
-
-  SDL_Window* window_ = nullptr;
-  std::unique_ptr<WindowPresenter> presenter_;
-  WindowInput input_;
-  // The key just pressed was translated already; its text is not wanted.
-  bool dropText_ = false;
-};
+}  // namespace
 
 bool WindowHost::openScreen(std::string& reason) {
   prepareSdl();
@@ -210,98 +147,6 @@ void WindowHost::presentIfDue() {
   }
 }
 
-void WindowHost::handle(const SDL_Event& event) {
-  switch (event.type) {
-    case SDL_QUIT:
-      quit();
-    case SDL_KEYDOWN:
-      handleKey(event.key);
-      break;
-    case SDL_TEXTINPUT:
-      handleText(event.text);
-      break;
-    case SDL_MOUSEMOTION:
-      moveTo(event.motion.x, event.motion.y);
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      handleButton(event.button);
-      break;
-    case SDL_WINDOWEVENT:
-      handleWindow(event.window);
-      break;
-    default:
-      break;
-  }
-}
-
-void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
-  const SDL_Keycode code = key.keysym.sym;
-  const Uint16 modifiers = key.keysym.mod;
-  const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
-  if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-    if (key.repeat == 0) toggleFullScreen();
-    dropText_ = true;
-    return;
-  }
-  std::vector<std::uint8_t> bytes = windowKeyBytes(code, modifiers);
-  dropText_ = !bytes.empty() || ctrlOrAlt;
-  input_.bytes(std::move(bytes));
-}
-
-void WindowHost::handleText(const SDL_TextInputEvent& text) {
-  if (dropText_) {
-    dropText_ = false;
-    return;
-  }
-  input_.bytes(windowTextBytes(text.text));
-}
-
-void WindowHost::handleWindow(const SDL_WindowEvent& window) {
-  switch (window.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-      presenter_->invalidate();
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      input_.releaseButtons();
-      dropText_ = false;
-      break;
-    case SDL_WINDOWEVENT_CLOSE:
-      quit();
-    default:
-      break;
-  }
-}
-
-// The press or release lands where it happened, after the motion there.
-void WindowHost::handleButton(const SDL_MouseButtonEvent& button) {
-  const int which = buttonOf(button.button);
-  if (which < 0) return;
-  moveTo(button.x, button.y);
-  input_.button(which, button.state == SDL_PRESSED);
-}
-
-void WindowHost::moveTo(int windowX, int windowY) {
-  const WindowLayout where = layout();
-  input_.motion(where.screenX(windowX), where.screenY(windowY));
-}
-
-void WindowHost::toggleFullScreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  presenter_->invalidate();
-}
-
-WindowLayout WindowHost::layout() const {
-  int width = ScreenWidth;
-  int height = ScreenHeight;
-  SDL_GetWindowSize(window_, &width, &height);
-  return WindowLayout::fit(width, height);
-}
-
 // Closing the window or Ctrl+C in the terminal ends the program at once.
 void WindowHost::quit() {
   closeScreen();
@@ -309,36 +154,6 @@ void WindowHost::quit() {
   std::exit(0);
 }
 
-SDL_Window* shownWindow() {
-  if (!hostInstalled()) return nullptr;
-  const auto* host = dynamic_cast<const WindowHost*>(&currentHost());
-  return host != nullptr ? host->window() : nullptr;
-}
-
-}  // namespace
-
 void useWindowHost() { installHost(std::make_unique<WindowHost>()); }
-
-bool windowShown() { return shownWindow() != nullptr; }
-
-WindowLayout windowLayout() {
-  const SDL_Surface* surface = SDL_GetWindowSurface(shownWindow());
-  return WindowLayout::fit(surface->w, surface->h);
-}
-
-std::optional<Rgb> windowPixel(int windowX, int windowY) {
-  SDL_Window* window = shownWindow();
-  SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
-  if (surface == nullptr || windowX < 0 || windowY < 0 || windowX >= surface->w || windowY >= surface->h) {
-    return std::nullopt;
-  }
-  const int bytesPerPixel = surface->format->BytesPerPixel;
-  Uint32 value = 0;
-  std::memcpy(&value, static_cast<const std::uint8_t*>(surface->pixels) + windowY * surface->pitch +
-                          windowX * bytesPerPixel, bytesPerPixel);
-  Rgb rgb{};
-  SDL_GetRGB(value, surface->format, &rgb.r, &rgb.g, &rgb.b);
-  return rgb;
-}
 
 }  // namespace platform
