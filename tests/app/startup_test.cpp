@@ -1,9 +1,7 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "platform/headless_host.h"
@@ -57,11 +55,7 @@ TEST(RunDiagram, RunsOnKeysAloneWithoutAMouseDriver) {
 TEST(RunDiagramDeathTest, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto startWithoutDisplay = [] {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    platform::HeadlessOptions options;
-    options.display = false;
-    platform::useHeadlessHost(std::move(options));
+    useHostWithoutDisplay();
     runDiagram();
   };
   EXPECT_EXIT(startWithoutDisplay(), ::testing::ExitedWithCode(1), "^Graphics initialization error: .+\n$");

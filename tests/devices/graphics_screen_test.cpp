@@ -1,9 +1,7 @@
 #include "devices/graphics_screen.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -240,14 +238,9 @@ TEST_F(GraphicsScreenCallsTest, CircleIsSolidInItsColour) {
 TEST(GraphicsScreenDeathTest, FailedStartUpPrintsTheReasonAndExitsWithOne) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto startWithoutDisplay = [] {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    platform::HeadlessOptions options;
-    options.display = false;
-    platform::useHeadlessHost(options);
+    useHostWithoutDisplay();
     MSMouse mouse;
     GraphicsScreen screen(&mouse);
-    std::fprintf(stderr, "constructed\n");
   };
   EXPECT_EXIT(startWithoutDisplay(), ::testing::ExitedWithCode(1), "^Graphics initialization error: .+\n$");
 }

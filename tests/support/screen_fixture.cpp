@@ -1,5 +1,8 @@
 #include "screen_fixture.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -40,6 +43,14 @@ std::uint8_t ScreenFixture::pixel(int x, int y) const {
 const platform::Framebuffer& ScreenFixture::framebuffer() const { return host.framebuffer(); }
 
 platform::Framebuffer ScreenFixture::picture() const { return host.picture(); }
+
+void useHostWithoutDisplay() {
+  std::fflush(stdout);
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  platform::HeadlessOptions options;
+  options.display = false;
+  platform::useHeadlessHost(std::move(options));
+}
 
 platform::InputStep moveStep(int x, int y) {
   platform::InputStep made = step(platform::InputStep::Kind::Move);

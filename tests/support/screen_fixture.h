@@ -32,6 +32,10 @@ class ScreenFixture {
   GraphicsScreen screen;
 };
 
+// For a death test of graphics start-up: a headless host without a display,
+// and standard output sent to standard error, which the death test reads.
+void useHostWithoutDisplay();
+
 // Input steps for HeadlessHost::apply and for scripts built in a test.
 // Buttons: platform::MouseDriver::Left, Right, Middle.
 platform::InputStep moveStep(int x, int y);
