@@ -9,7 +9,7 @@ Element::~Element() { delete[] handles; }
 
 void Element::moveHandle(std::int16_t dx, std::int16_t dy) {
   if (!hasGrabbedHandle()) return;
-  hide();
+  hideWithHandles();
   const std::int16_t g = grabbedHandle;
   for (std::int16_t i = 0; i < count; ++i) {
     if (i / 2 == g / 2) handles[i].y = static_cast<std::int16_t>(handles[i].y + dy);
@@ -32,7 +32,7 @@ void Element::hideHandles() {
 }
 
 void Element::move(std::int16_t dx, std::int16_t dy) {
-  hide();
+  hideWithHandles();
   for (std::int16_t i = 0; i < count; ++i) handles[i] += Point(dx, dy);
   showReshaped();
 }
@@ -46,7 +46,8 @@ std::int16_t Element::contains(Point p) const {
 std::int16_t Element::grabHandle(Point p) {
   grabbedHandle = -1;
   for (std::int16_t i = 0; i < count; ++i) {
-    if (std::abs(p.x - handles[i].x) <= Handle::handleSize && std::abs(p.y - handles[i].y) <= Handle::handleSize) {
+    if (std::abs(p.x - handles[i].x) <= Handle::handleSize &&
+        std::abs(p.y - handles[i].y) <= Handle::handleSize) {
       grabbedHandle = i;
       return 1;
     }
@@ -73,6 +74,13 @@ void Element::setBounds(Point a, Point b) {
 }
 
 bool Element::hasGrabbedHandle() const { return grabbedHandle >= 0 && grabbedHandle < count; }
+
+// Squares shown on a hidden figure would otherwise stay behind at the old
+// places once the handles moved, or once the element is gone.
+void Element::hideWithHandles() {
+  hideHandles();
+  hide();
+}
 
 void Element::showReshaped() {
   setBounds(handles[0], handles[count - 1]);

@@ -15,8 +15,8 @@ class Element {
 
   Element(const Element&) = delete;
   Element& operator=(const Element&) = delete;
-  // Releases the handles. Each kind's destructor hides the element first,
-  // since from here its own draw can no longer be reached.
+  // Releases the handles. Each kind's destructor hides the element and its
+  // squares first, since from here its own draw can no longer be reached.
   virtual ~Element();
 
   // Reshapes by dragging the grabbed handle; ends visible with its handles.
@@ -54,7 +54,10 @@ class Element {
   void initCorners(Point a, Point b);
   void setBounds(Point a, Point b);
   bool hasGrabbedHandle() const;
-  // The end of every change of the handles: bounds again, then all shown.
+  // Takes the figure and every shown square off the screen, the squares even
+  // of a hidden figure, whose hide() leaves them.
+  void hideWithHandles();
+  // After a change of the handles: the bounds again, then all shown.
   void showReshaped();
   // The steps of show and hide, in the write mode the kind draws in.
   void showIn(std::int16_t mode, std::int16_t withHandles);

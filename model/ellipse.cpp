@@ -3,7 +3,7 @@
 Ellipse::Ellipse(Display* display, Point a, Point b) : Element(display) { initCorners(a, b); }
 
 // The base destructor can no longer reach this kind's copy-mode hide.
-Ellipse::~Ellipse() { hide(); }
+Ellipse::~Ellipse() { hideWithHandles(); }
 
 void Ellipse::draw(std::int16_t colour) { display->drawEllipse(handles[0], handles[3], colour); }
 

@@ -10,13 +10,13 @@ Line::Line(Display* display, Point a, Point b) : Element(display) {
 }
 
 // The base destructor could no longer reach this kind's draw.
-Line::~Line() { hide(); }
+Line::~Line() { hideWithHandles(); }
 
 void Line::draw(std::int16_t colour) { display->drawLine(handles[0], handles[1], colour); }
 
 void Line::moveHandle(std::int16_t dx, std::int16_t dy) {
   if (!hasGrabbedHandle()) return;
-  hide();
+  hideWithHandles();
   handles[grabbedHandle] += Point(dx, dy);
   showReshaped();
 }
