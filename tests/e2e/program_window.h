@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "devices/point.h"
+#include "platform/framebuffer.h"
+#include "x_session.h"
+
+namespace e2e {
+
+inline constexpr auto Patience = std::chrono::seconds(20);
+
+// How a window shows the 640x480 screen: scaled by the largest whole factor
+// that fits, centred, black around it. Worked out here from the window's
+// size alone, not by the program's own layout code.
+struct ScreenPlacement {
+  int scale = 1;
+  int left = 0;
+  int top = 0;
+
+  static ScreenPlacement inWindow(int width, int height);
+};
+
+// A program started with its window on the X server and driven as a user
+// would, in screen pixels. The pointer starts at the screen's middle.
+class ProgramWindow final {
+ public:
+  ProgramWindow(XSession& x, const std::string& program, const std::vector<std::string>& environment = {});
+
+  // False when no window appeared; why() tells.
+  bool opened() const { return window_ != 0; }
+  const std::string& why() const { return why_; }
+  XWindow window() const { return window_; }
+  ChildProcess& process() { return process_; }
+  ScreenPlacement placement();
+
+  void pointTo(Point p);
+  Point pointer() const { return pointer_; }
+  void press(unsigned button = 1);
+  void release(unsigned button = 1);
+  // Press and release sent together, as quick as a click can be.
+  void click(unsigned button = 1);
+  // A key with modifier keys held around it, all X keysyms; false when the
+  // keyboard lacks one of them.
+  bool type(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
+  void takeFocus() { x_.focus(window_); }
+
+  // Polls the window until it shows expected, apart from the cursor's square
+  // at the pointer, with black around the screen. Returns what still differed
+  // at the deadline; empty once it matched.
+  std::string waitForScreen(const platform::Framebuffer& expected);
+
+ private:
+  std::string differences(const WindowImage& image, const platform::Framebuffer& expected) const;
+
+  XSession& x_;
+  ChildProcess process_;
+  XWindow window_ = 0;
+  std::string why_;
+  Point pointer_{platform::ScreenWidth / 2, platform::ScreenHeight / 2};
+};
+
+// The 0xRRGGBB colour of a 6-bit EGA value: each primary bit adds 0xAA to
+// its channel, each secondary bit 0x55.
+std::uint32_t egaRgb(std::uint8_t value);
+
+}  // namespace e2e

@@ -1,0 +1,101 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Kind = Figure::Kind;
+
+struct ToolRow {
+  const char* name;
+  unsigned long letter;
+  Kind kind;
+  Point from;
+  Point to;
+};
+
+// Each tool drags its light red outline, then leaves a light grey element;
+// the drags go in different directions, and the elements stay side by side.
+TEST_F(WindowTest, EachCreationToolShowsItsOutlineWhileDraggingAndLeavesItsElement) {
+  const ToolRow rows[] = {
+      {"line", XK_l, Kind::Line, {40, 60}, {180, 140}},
+      {"rectangle", XK_r, Kind::Rectangle, {380, 200}, {240, 60}},
+      {"ellipse", XK_e, Kind::Ellipse, {440, 300}, {601, 411}},
+  };
+  std::vector<Figure> made;
+  for (const ToolRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    editor->type(row.letter, {XK_Alt_L});
+    dragTo(row.from, row.to);
+    std::vector<Figure> during = made;
+    for (const Figure& line : outline(row.kind, row.from, row.to)) during.push_back(line);
+    expectScreen(during, "the outline follows the pointer");
+    editor->release();
+    made.insert(made.begin(), element(row.kind, row.from, row.to));
+    expectScreen(made, "the element replaces the outline");
+  }
+}
+
+TEST_F(WindowTest, PressingOnAnElementShowsItsYellowHandles) {
+  const Point a(100, 100), b(200, 160);
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  expectScreen({element(Kind::Rectangle, a, b)}, "the rectangle");
+  editor->type(XK_s, {XK_Alt_L});
+  editor->pointTo(Point(150, 130));
+  editor->press();
+  std::vector<Figure> selected = cornerHandles(a, b);
+  selected.push_back(element(Kind::Rectangle, a, b));
+  expectScreen(selected, "handles as the button goes down");
+  editor->release();
+  expectScreen(selected, "and after it comes up");
+}
+
+// A line and a rectangle selected one after the other move together by the
+// drag's distance, both redrawn with their handles.
+TEST_F(WindowTest, DraggingMovesEverySelectedElementTogether) {
+  const Point lineFrom(300, 300), lineTo(400, 350), corner1(100, 100), corner2(200, 160);
+  editor->type(XK_l, {XK_Alt_L});
+  dragTo(lineFrom, lineTo);
+  editor->release();
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(corner1, corner2);
+  editor->release();
+  editor->type(XK_s, {XK_Alt_L});
+  editor->pointTo(Point(350, 325));
+  editor->click();
+  editor->pointTo(Point(150, 130));
+  editor->click();
+  const Point offset(20, 30);
+  dragTo(Point(150, 130), Point(150, 130) + offset);
+  std::vector<Figure> moved = {element(Kind::Line, lineFrom + offset, lineTo + offset),
+                               handleSquare(lineFrom + offset), handleSquare(lineTo + offset),
+                               element(Kind::Rectangle, corner1 + offset, corner2 + offset)};
+  for (const Figure& square : cornerHandles(corner1 + offset, corner2 + offset)) moved.push_back(square);
+  expectScreen(moved, "both moved during the drag");
+  editor->release();
+  expectScreen(moved, "and stay after it");
+}
+
+TEST_F(WindowTest, DraggingACornerHandleReshapesTheRectangle) {
+  const Point a(100, 100), b(200, 160), dragged(260, 210);
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  editor->type(XK_s, {XK_Alt_L});
+  editor->pointTo(Point(150, 130));
+  editor->click();
+  dragTo(Point(b.x + 2, b.y - 3), Point(dragged.x + 2, dragged.y - 3));
+  editor->release();
+  std::vector<Figure> reshaped = cornerHandles(a, dragged);
+  reshaped.push_back(element(Kind::Rectangle, a, dragged));
+  expectScreen(reshaped, "the far corner follows the handle, the near one stays");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,92 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace e2e {
+namespace {
+
+using Kind = Figure::Kind;
+
+// Esc puts an idle tool away first: Alt+R then counts, which it would not
+// with the line tool still current. Once the rectangle is made, Esc quits.
+TEST_F(WindowTest, EscWithoutToolEndsTheProgramWithStatusZero) {
+  editor->type(XK_l, {XK_Alt_L});
+  editor->type(XK_Escape);
+  const Point a(200, 150), b(320, 260);
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  expectScreen({element(Kind::Rectangle, a, b)}, "the first Esc put the line tool away");
+  editor->type(XK_Escape);
+  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+}
+
+TEST_F(WindowTest, QuickClickOnAnElementStillSelectsIt) {
+  const Point a(300, 200), b(420, 290);
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  editor->type(XK_s, {XK_Alt_L});
+  editor->pointTo(Point(360, 250));
+  editor->click();
+  std::vector<Figure> selected = cornerHandles(a, b);
+  selected.push_back(element(Kind::Rectangle, a, b));
+  expectScreen(selected, "handles after a press and release sent together");
+}
+
+// Clicks reach the window while another window has the focus, and the first
+// one after the focus comes back counts too.
+TEST_F(WindowTest, ClicksCountWithoutFocusAndRightAfterItReturns) {
+  const Point a1(60, 60), b1(160, 120), a2(300, 300), b2(400, 380);
+  for (const auto& [a, b] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
+    editor->type(XK_r, {XK_Alt_L});
+    dragTo(a, b);
+    editor->release();
+  }
+  editor->type(XK_s, {XK_Alt_L});
+  std::vector<Figure> shown = {element(Kind::Rectangle, a1, b1), element(Kind::Rectangle, a2, b2)};
+  expectScreen(shown, "two rectangles, nothing selected");
+
+  x->focus(x->createDecoy());
+  editor->pointTo(Point(110, 90));
+  editor->click();
+  for (const Figure& square : cornerHandles(a1, b1)) shown.push_back(square);
+  expectScreen(shown, "a click while the focus is elsewhere selects");
+
+  editor->takeFocus();
+  editor->pointTo(Point(350, 340));
+  editor->click();
+  for (const Figure& square : cornerHandles(a2, b2)) shown.push_back(square);
+  expectScreen(shown, "the first click after the focus returns selects");
+}
+
+// Alt and the left button go down in the window and come up while another
+// window has the focus: neither may stay held once the focus is back.
+TEST_F(WindowTest, NoKeyOrButtonStaysHeldAfterTheFocusGoesAndComesBack) {
+  const Point from(100, 100), to(220, 180);
+  editor->type(XK_l, {XK_Alt_L});
+  dragTo(from, to);
+  expectScreen(outline(Kind::Line, from, to), "dragging");
+  x->key(XK_Alt_L, true);
+  x->sync();
+  x->focus(x->createDecoy());
+  x->key(XK_Alt_L, false);
+  editor->release();
+  editor->takeFocus();
+
+  std::vector<Figure> drawn = {element(Kind::Line, from, to)};
+  expectScreen(drawn, "losing the focus let go of the button, which made the line");
+  editor->type(XK_r);
+  const Point a(300, 250), b(420, 330);
+  editor->type(XK_e, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  drawn.insert(drawn.begin(), element(Kind::Ellipse, a, b));
+  expectScreen(drawn, "a plain r chose no tool, so Alt+E drew an ellipse with a fresh press");
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,207 @@
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+constexpr auto PollInterval = std::chrono::milliseconds(10);
+constexpr unsigned long KeyPressSpacing = 3;  // milliseconds
+
+// A channel of a true-colour pixel, scaled to 8 bits.
+std::uint32_t channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long maximum = mask >> shift;
+  return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / maximum);
+}
+
+std::optional<unsigned long> pidOf(Display* display, Window window) {
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  if (pidAtom == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                         &data) != Success) {
+    return std::nullopt;
+  }
+  std::optional<unsigned long> pid;
+  if (data != nullptr && format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
+  if (data != nullptr) XFree(data);
+  return pid;
+}
+
+bool viewable(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+// A window that vanished between listing and asking is no error here.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The server resets when its last client leaves, and refuses connections
+// for a moment while it does.
+Display* connect(const char* name) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  Display* display = XOpenDisplay(name);
+  while (display == nullptr && Clock::now() < deadline) {
+    std::this_thread::sleep_for(PollInterval);
+    display = XOpenDisplay(name);
+  }
+  return display;
+}
+
+}  // namespace
+
+std::unique_ptr<XSession> XSession::open(std::string& reason) {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') {
+    reason = "no display: DISPLAY is not set";
+    return nullptr;
+  }
+  Display* display = connect(name);
+  if (display == nullptr) {
+    reason = std::string("cannot open display ") + name;
+    return nullptr;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    XCloseDisplay(display);
+    reason = "the X server has no XTest extension";
+    return nullptr;
+  }
+  if (DefaultVisual(display, DefaultScreen(display))->c_class != TrueColor) {
+    XCloseDisplay(display);
+    reason = "the X screen is not true-colour";
+    return nullptr;
+  }
+  XSetErrorHandler(ignoreErrors);
+  return std::unique_ptr<XSession>(new XSession(display));
+}
+
+XSession::~XSession() {
+  for (const XWindow decoy : decoys_) XDestroyWindow(display_, decoy);
+  XCloseDisplay(display_);
+}
+
+std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    if (const auto found = findWindowOf(DefaultRootWindow(display_), static_cast<unsigned long>(pid))) {
+      return found;
+    }
+    std::this_thread::sleep_for(PollInterval);
+  }
+  return std::nullopt;
+}
+
+std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
+  std::optional<XWindow> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (pidOf(display_, children[i]) == pid && viewable(display_, children[i])) {
+      found = children[i];
+    } else {
+      found = findWindowOf(children[i], pid);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+WindowGeometry XSession::geometry(XWindow window) {
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display_, window, &attributes);
+  Window child = 0;
+  WindowGeometry geometry;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &geometry.rootX, &geometry.rootY,
+                        &child);
+  geometry.width = attributes.width;
+  geometry.height = attributes.height;
+  return geometry;
+}
+
+std::optional<WindowImage> XSession::capture(XWindow window) {
+  const WindowGeometry size = geometry(window);
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
+                            static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  WindowImage captured{size.width, size.height, {}};
+  captured.pixels.reserve(static_cast<std::size_t>(size.width) * size.height);
+  for (int y = 0; y < size.height; ++y) {
+    for (int x = 0; x < size.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      captured.pixels.push_back(channel(pixel, image->red_mask) << 16 |
+                                channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return captured;
+}
+
+void XSession::movePointer(int rootX, int rootY) {
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, CurrentTime);
+  XFlush(display_);
+}
+
+void XSession::button(unsigned button, bool down) {
+  XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
+// A release and a press of the same key less than 2 ms apart look like
+// auto-repeat to SDL, which then drops the release; no hand types that fast,
+// so each press waits a few milliseconds on the server.
+bool XSession::key(unsigned long keysym, bool down) {
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(display_, code, down ? True : False, down ? KeyPressSpacing : CurrentTime);
+  XFlush(display_);
+  return true;
+}
+
+void XSession::sync() { XSync(display_, False); }
+
+void XSession::focus(XWindow window) {
+  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+XWindow XSession::createDecoy() {
+  const Window root = DefaultRootWindow(display_);
+  const Window decoy = XCreateSimpleWindow(display_, root, 0, 0, 8, 8, 0, 0, 0);
+  decoys_.push_back(decoy);
+  XSelectInput(display_, decoy, StructureNotifyMask);
+  XMapRaised(display_, decoy);
+  XEvent event;
+  do {
+    XWindowEvent(display_, decoy, StructureNotifyMask, &event);
+  } while (event.type != MapNotify);
+  return decoy;
+}
+
+void XSession::requestClose(XWindow window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace e2e

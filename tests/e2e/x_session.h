@@ -1,0 +1,76 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+using XWindow = unsigned long;
+using Clock = std::chrono::steady_clock;
+
+// A window's place on the root window and its size, in X pixels.
+struct WindowGeometry {
+  int rootX = 0;
+  int rootY = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// A window's contents, one 0xRRGGBB value a pixel.
+struct WindowImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;
+
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// A client of the X server named by DISPLAY that acts as the user does:
+// real input through XTest, the focus moved as a window manager would, and
+// windows read back pixel by pixel. Xlib stays inside the .cpp, since its
+// names clash with the program's own.
+class XSession final {
+ public:
+  // Null, with the reason, when DISPLAY is unset or the server lacks XTest
+  // or a true-colour screen.
+  static std::unique_ptr<XSession> open(std::string& reason);
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+  ~XSession();
+
+  // The viewable top-level window of the process pid, once it has one.
+  std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
+  WindowGeometry geometry(XWindow window);
+  std::optional<WindowImage> capture(XWindow window);
+
+  void movePointer(int rootX, int rootY);
+  // Buttons 1 left, 2 middle, 3 right.
+  void button(unsigned button, bool down);
+  // A key by its X keysym; false when the keyboard has no key for it.
+  bool key(unsigned long keysym, bool down);
+  // Sends everything queued and waits until the server has handled it.
+  void sync();
+
+  void focus(XWindow window);
+  // A small window of this session's own, viewable, to take the focus.
+  XWindow createDecoy();
+  // What a window manager sends when the user closes the window.
+  void requestClose(XWindow window);
+
+ private:
+  explicit XSession(_XDisplay* display) : display_(display) {}
+  std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
+
+  _XDisplay* display_;
+  std::vector<XWindow> decoys_;
+};
+
+}  // namespace e2e

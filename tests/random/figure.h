@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+#include "devices/point.h"
+#include "platform/framebuffer.h"
+
+// One figure as it should stand on the screen, painted straight from its
+// geometry with the platform's rasters, never through the program's display,
+// so that a picture built from figures is an independent expectation.
+struct Figure {
+  enum class Kind { Line, Rectangle, Ellipse };
+
+  Kind kind = Kind::Line;
+  Point a;
+  Point b;
+  std::uint8_t value = 0;  // a colour value as the framebuffer stores it
+
+  // Lines and rectangles are combined by exclusive-or, ellipses stored.
+  void paint(platform::Framebuffer& screen) const;
+
+  // Any strict order serves, so that sets of figures can be compared.
+  auto key() const { return std::tuple(kind, a.x, a.y, b.x, b.y, value); }
+  bool operator<(const Figure& other) const { return key() < other.key(); }
+  bool operator==(const Figure& other) const { return key() == other.key(); }
+};
+
+// The colour values the program's colour numbers stand for.
+inline constexpr std::uint8_t ElementValue = 7;   // light grey
+inline constexpr std::uint8_t OutlineValue = 60;  // light red
+inline constexpr std::uint8_t HandleValue = 62;   // yellow
+
+// The square that shows a handle at p.
+Figure handleSquare(Point p);
+// The exclusive-or outline a creation tool drags from a to b; a diamond of
+// four lines for an ellipse.
+std::vector<Figure> outline(Figure::Kind kind, Point a, Point b);
+// An element as its kind draws it between two opposite handles.
+Figure element(Figure::Kind kind, Point a, Point b);
+
+// A blank screen with the figures painted in order.
+platform::Framebuffer pictureOf(const std::vector<Figure>& figures);
