@@ -3,11 +3,13 @@
 #include <cstring>
 
 // bare-window [--renderer]: the least an SDL program can do to show a
-// 1280x960 black picture: a window, its surface filled and updated once,
-// then waiting for events. With --renderer it presents through SDL's
-// accelerated renderer instead, the path the window host avoids.
+// 1280x960 black picture: a window, its surface in memory (as the window
+// host has it) filled and updated once, then waiting for events. With
+// --renderer it presents through SDL's accelerated renderer instead, the GL
+// path the window host avoids.
 int main(int argc, char** argv) {
   const bool renderer = argc > 1 && std::strcmp(argv[1], "--renderer") == 0;
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
   if (window == nullptr) return 1;

@@ -1,5 +1,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -36,6 +37,11 @@ double millisecondsSince(Clock::time_point start, Clock::time_point then) {
 pid_t launch(char** argv) {
   const pid_t child = fork();
   if (child == 0) {
+    // The caller reads this program's output to its end; the child's must
+    // not keep it open.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDOUT_FILENO);
+    dup2(quiet, STDERR_FILENO);
     execvp(argv[0], argv);
     std::perror("first-picture: exec");
     _exit(127);
