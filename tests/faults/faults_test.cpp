@@ -61,10 +61,12 @@ TEST(NoDisplay, StartUpPrintsTheReasonAndExitsWithOne) {
               "^Graphics initialization error: no display\n$");
 }
 
-// An X server that is not there is no display either.
+// An X server that is not there is no display either. (The system's D-Bus
+// library leaks on SDL's failed start; under the leak checker that would end
+// the program before its output is flushed, so the checker is off here.)
 TEST(NoDisplay, TheWindowedEditorWithAnUnreachableServerExitsWithOne) {
-  const Outcome outcome = run(std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:65000 '") +
-                              DIAGRAM + "' </dev/null");
+  const Outcome outcome = run(std::string("env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:65000 ") +
+                              "ASAN_OPTIONS=detect_leaks=0 '" + DIAGRAM + "' </dev/null");
   EXPECT_EQ(outcome.status, 1) << outcome.err;
   EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
   EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;

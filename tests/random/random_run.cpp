@@ -39,6 +39,24 @@ bool holdsEllipse(const DiagramEditor& editor) {
                      [](const Element* element) { return dynamic_cast<const Ellipse*>(element) != nullptr; });
 }
 
+// A patch of the screen, one character a pixel: '.' background, '#' an
+// element, 'h' a handle square, 'o' an outline, '+' where they cross.
+std::string patch(const platform::Framebuffer& screen, int left, int top, int width, int height) {
+  std::string text;
+  for (int y = top; y < top + height; ++y) {
+    for (int x = left; x < left + width; ++x) {
+      const std::uint8_t value = screen.at(x, y);
+      text += value == 0              ? '.'
+              : value == ElementValue ? '#'
+              : value == HandleValue  ? 'h'
+              : value == OutlineValue ? 'o'
+                                      : '+';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 std::string firstDifference(const platform::Framebuffer& actual, const platform::Framebuffer& expected) {
   for (int y = 0; y < platform::ScreenHeight; ++y) {
     for (int x = 0; x < platform::ScreenWidth; ++x) {
@@ -49,8 +67,8 @@ std::string firstDifference(const platform::Framebuffer& actual, const platform:
       text << "screen " << x << "," << y << " holds " << int{actual.at(x, y)} << ", expected "
            << int{expected.at(x, y)} << "; " << differingPixels(actual, expected) << " pixels differ. From "
            << left << "," << top << ", actual:\n"
-           << pictureText(actual, left, top, 17, 9) << "expected:\n"
-           << pictureText(expected, left, top, 17, 9);
+           << patch(actual, left, top, 17, 9) << "expected:\n"
+           << patch(expected, left, top, 17, 9);
       return text.str();
     }
   }
