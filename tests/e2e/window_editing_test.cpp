@@ -97,5 +97,19 @@ TEST_F(WindowTest, DraggingACornerHandleReshapesTheRectangle) {
   expectScreen(reshaped, "the far corner follows the handle, the near one stays");
 }
 
+// A window with room for no whole second scale shows the screen once,
+// centred on black, and the pointer still lands on the pixel under it.
+TEST_F(WindowTest, AResizedWindowShowsTheScreenCentredOnBlack) {
+  x->resize(editor->window(), 1100, 700);
+  const Point a(20, 30), b(610, 450);
+  editor->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  editor->release();
+  const ScreenPlacement placement = editor->placement();
+  EXPECT_EQ(placement.scale, 1);
+  EXPECT_GT(placement.left, 0);
+  expectScreen({element(Kind::Rectangle, a, b)}, "the rectangle, and black around the screen");
+}
+
 }  // namespace
 }  // namespace e2e

@@ -174,6 +174,11 @@ bool XSession::key(unsigned long keysym, bool down) {
 
 void XSession::sync() { XSync(display_, False); }
 
+void XSession::resize(XWindow window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 void XSession::focus(XWindow window) {
   XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
   XSync(display_, False);

@@ -59,6 +59,8 @@ class XSession final {
   // Sends everything queued and waits until the server has handled it.
   void sync();
 
+  // As the user does by dragging the window's border; no window manager here.
+  void resize(XWindow window, int width, int height);
   void focus(XWindow window);
   // A small window of this session's own, viewable, to take the focus.
   XWindow createDecoy();
