@@ -21,13 +21,16 @@ void put(std::uint8_t& pixel, std::uint8_t colour) {
   }
 }
 
-// Most runs of an outline are a few pixels long, too short to pay for a call.
+// Most runs of an outline are one or two pixels, too short to pay for a
+// call; the compiler turns any byte loop into one, so those are stored here.
+// REQUIRES: count >= 1.
 void storeRun(std::uint8_t* start, std::size_t count, std::uint8_t colour) {
-  if (count > 16) {
+  if (count > 2) {
     std::memset(start, colour, count);
     return;
   }
-  for (std::size_t i = 0; i < count; ++i) start[i] = colour;
+  start[0] = colour;
+  start[count - 1] = colour;
 }
 
 // Eight pixels a word; memcpy keeps the unaligned access well defined.
@@ -120,11 +123,18 @@ std::pair<Wide, Wide> visibleSteps(const LineWalk& walk) {
   return {first, last};
 }
 
+// A line with both ends on the screen has every step on it; short lines are
+// most of what the program draws, and the clipping divisions would cost more
+// than their pixels.
+std::pair<Wide, Wide> stepsOnScreen(const LineWalk& walk, bool endsOnScreen) {
+  return endsOnScreen ? std::pair{Wide{0}, walk.run} : visibleSteps(walk);
+}
+
 template <Plot plot>
-void walkLine(Framebuffer& fb, const LineWalk& walk, std::uint8_t colour) {
-  const auto [first, last] = visibleSteps(walk);
+void walkLine(Framebuffer& fb, const LineWalk& walk, bool endsOnScreen, std::uint8_t colour) {
+  const auto [first, last] = stepsOnScreen(walk, endsOnScreen);
   if (first > last) return;
-  const Wide offset = walk.minorOffset(first);
+  const Wide offset = first == 0 ? 0 : walk.minorOffset(first);
   Wide error = 2 * first * walk.rise + walk.run - offset * 2 * walk.run;
   const auto major = static_cast<int>(walk.major + first);
   const auto minor = static_cast<int>(walk.minor + walk.minorSign * offset);
@@ -149,7 +159,8 @@ void line(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t colour) 
     horizontalRun<plot>(fb, y1, std::min(x1, x2), std::max(x1, x2), colour);
     return;
   }
-  walkLine<plot>(fb, lineWalk(x1, y1, x2, y2), colour);
+  const bool endsOnScreen = Framebuffer::onScreen(x1, y1) && Framebuffer::onScreen(x2, y2);
+  walkLine<plot>(fb, lineWalk(x1, y1, x2, y2), endsOnScreen, colour);
 }
 
 // The sides share no pixel: the columns leave out the top and bottom rows.
@@ -166,31 +177,41 @@ void rectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t col
 
 // Walks one quarter of the outline by the midpoint method, with decisions
 // scaled by 4 to stay integral, and hands over each row dy (ry down to 0)
-// with the outline's x offsets first..last on it.
+// with the outline's x offsets first..last on it. The products that change
+// with x and y are kept up to date by additions.
 template <class Row>
 void quarterEllipse(Wide rx, Wide ry, Row&& row) {
   const Wide rx2 = rx * rx, ry2 = ry * ry;
   Wide x = 0, y = ry, first = 0;
   Wide decision = 4 * ry2 - 4 * rx2 * ry + rx2;
-  while (ry2 * x < rx2 * y) {
+  Wide xSlope = 0, ySlope = rx2 * ry;  // ry2 * x and rx2 * y
+  Wide yStep = 8 * rx2 * (y - 1), xStep = 12 * ry2;
+  while (xSlope < ySlope) {
     if (decision >= 0) {
       row(y, first, x);
-      decision -= 8 * rx2 * (y - 1);
+      decision -= yStep;
+      yStep -= 8 * rx2;
+      ySlope -= rx2;
       --y;
       first = x + 1;
     }
-    decision += 4 * ry2 * (2 * x + 3);
+    decision += xStep;
+    xStep += 8 * ry2;
+    xSlope += ry2;
     ++x;
   }
   // Grouped so that no partial sum leaves the 64-bit range at 16-bit radii.
   decision = (ry2 * (2 * x + 1) * (2 * x + 1) - 4 * rx2 * ry2) + 4 * rx2 * (y - 1) * (y - 1);
+  Wide widen = 8 * ry2 * (x + 1), lower = 4 * rx2 * (3 - 2 * y);
   while (y > 0) {
     row(y, first, x);
     if (decision <= 0) {
-      decision += 8 * ry2 * (x + 1);
+      decision += widen;
+      widen += 8 * ry2;
       ++x;
     }
-    decision += 4 * rx2 * (3 - 2 * y);
+    decision += lower;
+    lower += 8 * rx2;
     --y;
     first = x;
   }
@@ -199,7 +220,24 @@ void quarterEllipse(Wide rx, Wide ry, Row&& row) {
   row(0, first, rx);
 }
 
-// The row's pixels mirrored into all four quarters, each pixel once.
+// The row's pixels mirrored into all four quarters, each pixel once. When the
+// whole box lies on the screen no run needs clipping, and most runs of an
+// outline are a single pixel, so that case goes straight to the rows.
+void mirroredRowOnScreen(Framebuffer& fb, int cx, int cy, Wide dy, Wide first, Wide last, std::uint8_t colour) {
+  const auto near = static_cast<int>(first), far = static_cast<int>(last), down = static_cast<int>(dy);
+  const auto width = static_cast<std::size_t>(far - near + 1);
+  for (const int y : {cy - down, cy + down}) {
+    std::uint8_t* const row = &fb.at(0, y);
+    if (first == 0) {
+      storeRun(row + cx - far, 2 * width - 1, colour);
+    } else {
+      storeRun(row + cx - far, width, colour);
+      storeRun(row + cx + near, width, colour);
+    }
+    if (dy == 0) break;
+  }
+}
+
 void mirroredRow(Framebuffer& fb, int cx, int cy, Wide dy, Wide first, Wide last, std::uint8_t colour) {
   const auto near = static_cast<int>(first), far = static_cast<int>(last), down = static_cast<int>(dy);
   for (const int y : {cy - down, cy + down}) {
@@ -251,7 +289,15 @@ void rasterRectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8
 // Any range of angles draws the whole outline: the program only ever asks
 // for the full ellipse, so there is no arc code to get wrong.
 void rasterEllipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::uint8_t colour) {
-  quarterEllipse(std::abs(rx), std::abs(ry),
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  if (cx - rx >= 0 && cx + rx < ScreenWidth && cy - ry >= 0 && cy + ry < ScreenHeight) {
+    quarterEllipse(rx, ry, [&](Wide dy, Wide first, Wide last) {
+      mirroredRowOnScreen(fb, cx, cy, dy, first, last, colour);
+    });
+    return;
+  }
+  quarterEllipse(rx, ry,
                  [&](Wide dy, Wide first, Wide last) { mirroredRow(fb, cx, cy, dy, first, last, colour); });
 }
 
