@@ -78,7 +78,10 @@ void WindowHost::closeScreen() {
   presenter_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL stays up until the process ends. It ends a wait for input by sending
+  // an event to its own window over a second X connection, which the server
+  // may take in only after the window is destroyed; quitting SDL reads that
+  // error back, and Xlib's handler would end the program with status 1.
 }
 
 // The loop polls without pause; once a whole pass has found nothing new, the
@@ -150,7 +153,6 @@ void WindowHost::presentIfDue() {
 // Closing the window or Ctrl+C in the terminal ends the program at once.
 void WindowHost::quit() {
   closeScreen();
-  SDL_Quit();
   std::exit(0);
 }
 

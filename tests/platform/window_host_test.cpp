@@ -79,6 +79,14 @@ std::string windowMismatches() {
   return mismatches.str();
 }
 
+// The id of the one window SDL has open; 0 when there is none.
+Uint32 openWindowId() {
+  for (Uint32 id = 1; id < 64; ++id) {
+    if (SDL_GetWindowFromID(id) != nullptr) return id;
+  }
+  return 0;
+}
+
 TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display: DISPLAY is not set";
@@ -122,9 +130,11 @@ TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   EXPECT_TRUE(sameColour(platform::windowPixel(layout.windowX(200), layout.windowY(200)), Rgb{0, 0, 0}));
   EXPECT_EQ(getpixel(201, 201), 0u);
 
+  const Uint32 window = openWindowId();
+  ASSERT_NE(window, 0u);
   closegraph();
   EXPECT_FALSE(platform::windowShown());
-  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "the window's video system is still up";
+  EXPECT_EQ(SDL_GetWindowFromID(window), nullptr) << "the window is still there";
 }
 
 }  // namespace
