@@ -11,5 +11,7 @@ int kbhit() {
 int getch() {
   platform::Host& host = platform::currentHost();
   if (host.console().empty()) host.waitForByte();
-  return host.console().pop();
+  // A host with no input to come (no window open) answers with a zero byte
+  // rather than read from an empty console.
+  return host.console().empty() ? 0 : host.console().pop();
 }

@@ -79,6 +79,13 @@ std::string windowMismatches() {
   return mismatches.str();
 }
 
+// With no window there is no input to wait for: a read answers at once.
+TEST(WindowHost, ReadingAKeyWithNoWindowOpenGivesZeroAtOnce) {
+  platform::useWindowHost();
+  EXPECT_EQ(kbhit(), 0);
+  EXPECT_EQ(getch(), 0);
+}
+
 // The id of the one window SDL has open; 0 when there is none.
 Uint32 openWindowId() {
   for (Uint32 id = 1; id < 64; ++id) {
