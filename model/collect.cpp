@@ -38,7 +38,7 @@ CollectionIterator::CollectionIterator(const Collection& collection) : current(c
 std::int16_t CollectionIterator::atEnd() const { return current == nullptr ? 1 : 0; }
 
 Element* CollectionIterator::next() {
-  PRODUCT_ASSERT(current != 0);
+  PRODUCT_ASSERT(current != 0);  // NOLINT(modernize-use-nullptr): the text is the message
   Node* const cell = current;
   current = cell->next;
   return cell->item;
