@@ -7,6 +7,7 @@
 
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "tests/support/mouse_request.h"
 
 namespace {
 
@@ -14,14 +15,6 @@ using platform::HeadlessHost;
 using platform::HeadlessOptions;
 using platform::InputEnded;
 using platform::parseInputScript;
-
-Registers mouseCall(std::uint16_t ax, std::uint16_t bx = 0) {
-  Registers registers;
-  registers.ax = ax;
-  registers.bx = bx;
-  int86(MouseInterrupt, registers);
-  return registers;
-}
 
 HeadlessHost& hostWith(const char* script) {
   HeadlessOptions options;
@@ -43,22 +36,22 @@ TEST(HeadlessHost, AppliesEachLineAtItsPassBoundary) {
   hostWith("key alt+l\nwait\nmove 10 20\ndown left; up left\ndown right\n");
 
   EXPECT_EQ(pass(), "0 38");
-  EXPECT_EQ(mouseCall(3).bx, 0);
+  EXPECT_EQ(mouseRequest(3).bx, 0);
 
   EXPECT_EQ(pass(), "") << "the wait brings nothing";
-  EXPECT_EQ(mouseCall(3).cx, 320) << "the move is not due yet";
+  EXPECT_EQ(mouseRequest(3).cx, 320) << "the move is not due yet";
 
   EXPECT_EQ(pass(), "");
-  const Registers moved = mouseCall(3);
+  const Registers moved = mouseRequest(3);
   EXPECT_EQ(moved.cx, 10);
   EXPECT_EQ(moved.dx, 20);
 
   pass();
-  EXPECT_EQ(mouseCall(3).bx, 0) << "press and release inside one pass";
-  EXPECT_EQ(mouseCall(6, 0).bx, 1);
+  EXPECT_EQ(mouseRequest(3).bx, 0) << "press and release inside one pass";
+  EXPECT_EQ(mouseRequest(6, 0).bx, 1);
 
   pass();
-  EXPECT_EQ(mouseCall(3).bx, 2);
+  EXPECT_EQ(mouseRequest(3).bx, 2);
 }
 
 TEST(HeadlessHost, InputEndsOnlyAfterAWholeQuietPass) {
@@ -100,7 +93,7 @@ TEST(HeadlessHost, GetchTakesBytesFromLaterBoundariesOrEndsTheInput) {
   HeadlessHost& host = hostWith("move 1 1\nwait\nbytes 65\n");
   EXPECT_EQ(getch(), 65) << "waiting for a byte brings on the boundaries before it";
   EXPECT_EQ(host.framebuffer(), platform::Framebuffer{});
-  EXPECT_EQ(mouseCall(3).cx, 1);
+  EXPECT_EQ(mouseRequest(3).cx, 1);
   EXPECT_THROW(getch(), InputEnded);
 }
 
@@ -118,7 +111,7 @@ TEST(HeadlessHost, ApplyActsAtOnce) {
   HeadlessHost& host = hostWith("");
   host.apply(parseInputScript("bytes 7; move 30 40; down middle").boundaries.front());
   EXPECT_EQ(host.console().pop(), 7);
-  const Registers position = mouseCall(3);
+  const Registers position = mouseRequest(3);
   EXPECT_EQ(position.bx, 4);
   EXPECT_EQ(position.cx, 30);
   EXPECT_EQ(position.dx, 40);
@@ -152,8 +145,8 @@ TEST(HeadlessHost, ClosingHandsOverThePictureWithTheCursorOnce) {
   HeadlessHost& host = platform::useHeadlessHost(std::move(options));
   std::string reason;
   ASSERT_TRUE(host.openScreen(reason));
-  mouseCall(0);
-  mouseCall(1);
+  mouseRequest(0);
+  mouseRequest(1);
   host.framebuffer().at(5, 5) = 12;
 
   EXPECT_EQ(host.framebuffer().at(320, 240), 0) << "the cursor never enters the framebuffer";
@@ -170,7 +163,7 @@ TEST(HeadlessHost, MouseVectorIsThereOnlyWithADriver) {
   platform::useHeadlessHost();
   EXPECT_NE(getvect(MouseInterrupt), nullptr);
   EXPECT_EQ(getvect(0x10), nullptr);
-  EXPECT_EQ(mouseCall(0).ax, 0xFFFF);
+  EXPECT_EQ(mouseRequest(0).ax, 0xFFFF);
 
   HeadlessOptions options;
   options.mouseDriver = false;

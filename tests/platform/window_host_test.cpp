@@ -14,6 +14,7 @@
 #include "platform/palette.h"
 #include "platform/window_host.h"
 #include "platform/window_view.h"
+#include "tests/support/mouse_request.h"
 
 namespace {
 
@@ -49,12 +50,6 @@ void runPassesUntilShown(int x, int y, const Rgb& wanted, int pointerX = 0, int 
 
 void runPassesUntilShown(int x, int y) {
   runPassesUntilShown(x, y, platform::egaColour(static_cast<std::uint8_t>(getpixel(x, y))));
-}
-
-void mouseRequest(std::uint16_t function) {
-  Registers registers;
-  registers.ax = function;
-  int86(MouseInterrupt, registers);
 }
 
 // Every screen pixel covers its whole square of the window in its colour.

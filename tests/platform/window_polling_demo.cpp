@@ -6,6 +6,7 @@
 
 #include "platform/conio.h"
 #include "platform/dos.h"
+#include "tests/support/mouse_request.h"
 #include "platform/graphics.h"
 #include "platform/window_host.h"
 
@@ -14,14 +15,6 @@ namespace {
 constexpr int Escape = 27;
 constexpr int FigureColour = 62;
 constexpr int Size = 20;
-
-Registers mouseRequest(std::uint16_t function, std::uint16_t bx = 0) {
-  Registers registers;
-  registers.ax = function;
-  registers.bx = bx;
-  int86(MouseInterrupt, registers);
-  return registers;
-}
 
 // Drawn as the display draws: the cursor hidden around the figure.
 void drawFigure(int key, int x, int y) {
