@@ -1,6 +1,6 @@
+#include "app/startup.h"
 #include "platform/runtime.h"
-#include "platform/window_host.h"
-#include "startup.h"
+#include "platform/window/window_host.h"
 
 // The editor in a window. It takes no arguments.
 int main() {

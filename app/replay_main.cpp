@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
-#include "platform/png_file.h"
+#include "app/startup.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
+#include "platform/host/png_file.h"
 #include "platform/runtime.h"
-#include "startup.h"
 
 // diagram-replay SCRIPT [OUT.png]: the editor on the headless host, fed by
 // an input script; the last picture is written to OUT.png.

@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   const bool renderer = argc > 1 && std::strcmp(argv[1], "--renderer") == 0;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
-  SDL_Window* window = SDL_CreateWindow("bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
+  SDL_Window* window =
+      SDL_CreateWindow("bare-window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 960, 0);
   if (window == nullptr) return 1;
   if (renderer) {
     SDL_Renderer* drawer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

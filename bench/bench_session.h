@@ -3,25 +3,16 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/poller.h"
-#include "devices/dos_keyboard.h"
-#include "devices/graphics_screen.h"
-#include "devices/ms_mouse.h"
+#include "app/program.h"
 #include "devices/point.h"
 #include "editor/diagram_editor.h"
 
-// The program's five objects, made and taken down in start-up's order, with
-// a drawing built through the editor as a user would: elements in a grid of
+// The program's objects with a drawing built through the editor as a user would: elements in a grid of
 // cells, then selected one click each, so that benchmarks start mid-drag.
 // REQUIRES: a platform host was chosen.
 class BenchSession final {
  public:
   static constexpr int MaxGridElements = 1000;
-
-  BenchSession();
-  BenchSession(const BenchSession&) = delete;
-  BenchSession& operator=(const BenchSession&) = delete;
-  ~BenchSession();
 
   // Draws count elements, lines, rectangles and ellipses in turn, one a
   // cell; past MaxGridElements the cells are used again.
@@ -37,18 +28,14 @@ class BenchSession final {
   static Point cellCentre(int index);
   static Point gap();
 
-  DiagramEditor& editor() { return *editor_; }
-  Poller& poller() { return *poller_; }
-  Mouse& mouse() { return *mouse_; }
-  Display& display() { return *display_; }
+  DiagramEditor& editor() { return program_.editor(); }
+  Poller& poller() { return program_.poller(); }
+  Mouse& mouse() { return program_.mouse(); }
+  Display& display() { return program_.display(); }
 
  private:
   void click(Point p);
   void drag(Point from, Point to);
 
-  std::unique_ptr<DOSKeyboard> keyboard_;
-  std::unique_ptr<MSMouse> mouse_;
-  std::unique_ptr<GraphicsScreen> display_;
-  std::unique_ptr<DiagramEditor> editor_;
-  std::unique_ptr<Poller> poller_;
+  Program program_;
 };

@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 
 // busy-poll: the editor on the headless host with no input, polling without
 // ever waiting, as a loop that never waits would in a window. It runs until

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "bench_session.h"
+#include "bench/bench_session.h"
 #include "model/drawing.h"
 #include "model/rectangle.h"
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 
 // The real editor on the headless host, with the cursor shown as in the
 // program, so every figure costs its cursor requests too.
@@ -42,7 +42,8 @@ void FindAt(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
   for (int i = 0; i < count; ++i) {
     const Point centre = BenchSession::cellCentre(i % BenchSession::MaxGridElements);
-    elements.push_back(std::make_unique<Rectangle>(&session.display(), centre - Point(3, 3), centre + Point(3, 3)));
+    elements.push_back(
+        std::make_unique<Rectangle>(&session.display(), centre - Point(3, 3), centre + Point(3, 3)));
     drawing.add(elements.back().get());
   }
   const Point gap = BenchSession::gap();

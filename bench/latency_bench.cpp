@@ -1,4 +1,6 @@
 #include <SDL.h>
+#include <pthread.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -7,13 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include <pthread.h>
-#include <time.h>
-
-#include "bench_session.h"
-#include "platform/window_host.h"
-#include "platform/window_view.h"
-#include "present_clock.h"
+#include "bench/bench_session.h"
+#include "bench/present_clock.h"
+#include "platform/window/window_host.h"
+#include "platform/window/window_view.h"
 
 // latency-bench [SELECTED [EVENTS]]: the editor in a real window, mid-drag
 // with SELECTED elements selected (0: a press on empty space, so a motion
@@ -80,7 +79,8 @@ std::vector<Sample> feed(Positions at, int events, clockid_t programCpu) {
     pushMotion(i % 2 == 0 ? at.x1 : at.x0, at.y);
     const PresentTime shown = waitForPresentAfter(before.count, PresentTimeout);
     if (shown.count == before.count) {
-      std::fprintf(stderr, "latency-bench: no present within %lld ms\n", static_cast<long long>(PresentTimeout.count()));
+      std::fprintf(stderr, "latency-bench: no present within %lld ms\n",
+                   static_cast<long long>(PresentTimeout.count()));
       break;
     }
     samples.push_back({std::chrono::duration<double, std::milli>(shown.wall - sent).count(),
@@ -111,10 +111,11 @@ void report(int selected, const std::vector<Sample>& samples) {
     wall.push_back(sample.wallMs);
     cpu.push_back(sample.cpuMs);
   }
-  std::printf("latency selected=%d events=%zu wall_ms_median=%.3f wall_ms_p90=%.3f wall_ms_max=%.3f "
-              "cpu_ms_median=%.3f cpu_ms_p90=%.3f\n",
-              selected, samples.size(), quantile(wall, 0.5), quantile(wall, 0.9), quantile(wall, 1.0),
-              quantile(cpu, 0.5), quantile(cpu, 0.9));
+  std::printf(
+      "latency selected=%d events=%zu wall_ms_median=%.3f wall_ms_p90=%.3f wall_ms_max=%.3f "
+      "cpu_ms_median=%.3f cpu_ms_p90=%.3f\n",
+      selected, samples.size(), quantile(wall, 0.5), quantile(wall, 0.9), quantile(wall, 1.0),
+      quantile(cpu, 0.5), quantile(cpu, 0.9));
 }
 
 }  // namespace

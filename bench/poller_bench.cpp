@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "bench_session.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "bench/bench_session.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
 
 // Passes of the polling loop that find nothing new: one console status
 // request and five mouse requests each, on the headless host, which never
@@ -30,7 +30,8 @@ void PollingPass(benchmark::State& state) {
     passes += static_cast<double>(host.passes());
     state.ResumeTiming();
   }
-  state.counters["pass"] = benchmark::Counter(passes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["pass"] =
+      benchmark::Counter(passes, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(PollingPass)->Arg(100000)->Unit(benchmark::kMillisecond);

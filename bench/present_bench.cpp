@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/raster.h"
-#include "platform/window_layout.h"
-#include "platform/window_presenter.h"
+#include "platform/raster/framebuffer.h"
+#include "platform/raster/raster.h"
+#include "platform/window/window_layout.h"
+#include "platform/window/window_presenter.h"
 
 // The window host's presenter on a real window (under Xvfb in scripts/perf):
 // the whole picture, a small change, and no change. copy_ratio sets each
@@ -28,9 +28,11 @@ class BenchWindow {
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") return;
     SDL_Rect usable{};
-    const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? platform::WindowLayout::fit(usable.w, usable.h).scale : 1;
-    window_ = SDL_CreateWindow("diagram-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                               ScreenHeight * scale, 0);
+    const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
+                          ? platform::WindowLayout::fit(usable.w, usable.h).scale
+                          : 1;
+    window_ = SDL_CreateWindow("diagram-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               ScreenWidth * scale, ScreenHeight * scale, 0);
   }
   BenchWindow(const BenchWindow&) = delete;
   BenchWindow& operator=(const BenchWindow&) = delete;
@@ -54,7 +56,8 @@ class BenchWindow {
 std::unique_ptr<Framebuffer> busyPicture() {
   auto picture = std::make_unique<Framebuffer>();
   for (int i = 0; i < 40; ++i) {
-    platform::rasterRectangle(*picture, 8 * i, 6 * i, 639 - 8 * i, 479 - 6 * i, static_cast<std::uint8_t>(i), platform::Plot::Xor);
+    platform::rasterRectangle(*picture, 8 * i, 6 * i, 639 - 8 * i, 479 - 6 * i, static_cast<std::uint8_t>(i),
+                              platform::Plot::Xor);
     platform::rasterLine(*picture, 0, 12 * i, 639, 479 - 12 * i, 62, platform::Plot::Xor);
   }
   return picture;
@@ -87,12 +90,15 @@ void present(benchmark::State& state, Change change) {
   const int scale = window.scale();
   const std::size_t surfaceBytes = static_cast<std::size_t>(ScreenWidth * scale) * ScreenHeight * scale * 4;
   const std::size_t figureBytes = static_cast<std::size_t>(101 * scale) * 81 * scale * 4;
-  const std::size_t copied = change == Change::Whole ? surfaceBytes : change == Change::SmallFigure ? figureBytes : 0;
+  const std::size_t copied = change == Change::Whole         ? surfaceBytes
+                             : change == Change::SmallFigure ? figureBytes
+                                                             : 0;
   double presentTotal = 0;
   double copyTotal = 0;
   for (auto _ : state) {
     if (change == Change::Whole) presenter.invalidate();
-    if (change == Change::SmallFigure) platform::rasterRectangle(*picture, 200, 200, 300, 280, 12, platform::Plot::Xor);
+    if (change == Change::SmallFigure)
+      platform::rasterRectangle(*picture, 200, 200, 300, 280, 12, platform::Plot::Xor);
     const auto start = std::chrono::steady_clock::now();
     presenter.present(*picture);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

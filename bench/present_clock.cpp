@@ -1,4 +1,4 @@
-#include "present_clock.h"
+#include "bench/present_clock.h"
 
 #include <SDL.h>
 

@@ -6,9 +6,9 @@
 // When the window host's presents end, as seen by a bench program linked
 // with -Wl,--wrap for the two SDL calls that finish a present.
 struct PresentTime {
-  std::uint64_t count = 0;                        // presents so far
-  std::chrono::steady_clock::time_point wall{};   // end of the last one
-  std::chrono::nanoseconds threadCpu{};           // the presenting thread's CPU time then
+  std::uint64_t count = 0;                       // presents so far
+  std::chrono::steady_clock::time_point wall{};  // end of the last one
+  std::chrono::nanoseconds threadCpu{};          // the presenting thread's CPU time then
 };
 
 PresentTime lastPresent();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/raster.h"
+#include "platform/raster/framebuffer.h"
+#include "platform/raster/raster.h"
 
 // Each figure is drawn by the real raster and, in the same benchmark, its
 // own pixels are stored from a ready list of offsets: the same memory writes
@@ -108,7 +108,8 @@ void raster(benchmark::State& state, const Figure& figure) {
       for (int i = 0; i < DrawsPerIteration; ++i) draw(*fb, figure, static_cast<std::uint8_t>(i));
     });
   }
-  const auto pixels = static_cast<double>(offsets.size()) * DrawsPerIteration * static_cast<double>(state.iterations());
+  const auto pixels =
+      static_cast<double>(offsets.size()) * DrawsPerIteration * static_cast<double>(state.iterations());
   state.counters["pixels"] = static_cast<double>(offsets.size());
   state.counters["raster_px_per_s"] = pixels / rasterSeconds;
   state.counters["fill_px_per_s"] = pixels / fillSeconds;
@@ -117,7 +118,8 @@ void raster(benchmark::State& state, const Figure& figure) {
 
 const bool registered = [] {
   for (const Figure& figure : figures) {
-    benchmark::RegisterBenchmark((std::string("Raster/") + figure.name).c_str(), raster, figure)->UseManualTime();
+    benchmark::RegisterBenchmark((std::string("Raster/") + figure.name).c_str(), raster, figure)
+        ->UseManualTime();
   }
   return true;
 }();

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "point.h"
+#include "devices/point.h"
 
 // The one drawing surface as the model and the tools see it. Colours are
 // colour numbers 0..15.

@@ -1,6 +1,6 @@
-#include "dos_keyboard.h"
+#include "devices/dos_keyboard.h"
 
-#include "key_codes.h"
+#include "devices/key_codes.h"
 #include "platform/conio.h"
 
 namespace {

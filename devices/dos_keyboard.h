@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "keyboard.h"
+#include "devices/keyboard.h"
 
 // The keyboard on DOS console input: an ordinary key is one byte, an
 // extended key a zero byte and its scan code.

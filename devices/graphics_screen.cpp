@@ -1,4 +1,4 @@
-#include "graphics_screen.h"
+#include "devices/graphics_screen.h"
 
 #include <cstdio>
 #include <cstdlib>

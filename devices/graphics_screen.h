@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "display.h"
-#include "mouse.h"
+#include "devices/display.h"
+#include "devices/mouse.h"
 
 // The display on the graphics library. Every figure is drawn with the mouse
 // cursor hidden, and the cursor is shown again afterwards.

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "point.h"
+#include "devices/point.h"
 
 inline constexpr std::int16_t ArrowCursor = 0;
 inline constexpr std::int16_t CrossCursor = 1;

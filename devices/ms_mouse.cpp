@@ -1,4 +1,4 @@
-#include "ms_mouse.h"
+#include "devices/ms_mouse.h"
 
 #include "platform/dos.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "mouse.h"
+#include "devices/mouse.h"
 
 // The mouse on the INT 33h mouse driver. Every query asks the driver afresh;
 // without a driver nothing is requested and nothing is reported.

@@ -1,4 +1,4 @@
-#include "creation_tool.h"
+#include "editor/creation_tool.h"
 
 #include "devices/mouse.h"
 

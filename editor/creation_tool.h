@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "editor/tool.h"
 #include "model/element.h"
-#include "tool.h"
 
 // Drags out one element with an exclusive-or outline following the pointer,
 // then finishes. The kinds supply only the outline and the element.

@@ -1,10 +1,10 @@
-#include "diagram_editor.h"
+#include "editor/diagram_editor.h"
 
 #include "devices/key_codes.h"
-#include "ellipse_tool.h"
-#include "line_tool.h"
-#include "rectangle_tool.h"
-#include "selection_tool.h"
+#include "editor/ellipse_tool.h"
+#include "editor/line_tool.h"
+#include "editor/rectangle_tool.h"
+#include "editor/selection_tool.h"
 
 DiagramEditor::DiagramEditor(Display* display) : Application(display), done(0) {
   drawing = std::make_unique<Drawing>(display);

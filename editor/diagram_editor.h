@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/application.h"
+#include "editor/tool.h"
+#include "editor/tool_manager.h"
+#include "loop/application.h"
 #include "model/drawing.h"
-#include "tool.h"
-#include "tool_manager.h"
 
 // The application: owns the drawing and at most one current tool, turns keys
 // into commands and hands the left button and motion to the tool.

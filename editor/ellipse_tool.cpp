@@ -1,4 +1,4 @@
-#include "ellipse_tool.h"
+#include "editor/ellipse_tool.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "line_tool.h"
+#include "editor/line_tool.h"
 
 #include "model/line.h"
 

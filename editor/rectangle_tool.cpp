@@ -1,4 +1,4 @@
-#include "rectangle_tool.h"
+#include "editor/rectangle_tool.h"
 
 #include "model/rectangle.h"
 

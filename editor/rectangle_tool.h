@@ -1,6 +1,6 @@
 #pragma once
 
-#include "creation_tool.h"
+#include "editor/creation_tool.h"
 
 class RectangleTool final : public CreationTool {
  public:

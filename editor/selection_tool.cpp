@@ -1,4 +1,4 @@
-#include "selection_tool.h"
+#include "editor/selection_tool.h"
 
 #include "devices/mouse.h"
 

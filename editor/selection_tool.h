@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
+#include "editor/tool.h"
 #include "model/collect.h"
 #include "model/element.h"
-#include "tool.h"
 
 // Selects elements, moves the selection together and reshapes an element by
 // one of its handles. The selection only grows; Esc clears it and finishes.

@@ -4,8 +4,8 @@
 
 #include "devices/display.h"
 #include "devices/point.h"
+#include "editor/tool_manager.h"
 #include "model/drawing.h"
-#include "tool_manager.h"
 
 // Gives meaning to the left button while it is the editor's current tool.
 class Tool {

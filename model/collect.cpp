@@ -1,4 +1,4 @@
-#include "collect.h"
+#include "model/collect.h"
 
 #include "platform/runtime.h"
 

@@ -1,4 +1,4 @@
-#include "drawing.h"
+#include "model/drawing.h"
 
 Drawing::Drawing(Display* display) : display(display) {}
 

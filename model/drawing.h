@@ -1,9 +1,9 @@
 #pragma once
 
-#include "collect.h"
 #include "devices/display.h"
 #include "devices/point.h"
-#include "element.h"
+#include "model/collect.h"
+#include "model/element.h"
 
 // The document: every element drawn, in the order of drawing. Owns none.
 class Drawing {

@@ -4,7 +4,7 @@
 
 #include "devices/display.h"
 #include "devices/point.h"
-#include "handle.h"
+#include "model/handle.h"
 
 // A figure of the drawing, drawn straight onto the display and erased by
 // drawing it again; visible flags keep anything from being drawn twice.

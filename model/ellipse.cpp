@@ -1,4 +1,4 @@
-#include "ellipse.h"
+#include "model/ellipse.h"
 
 Ellipse::Ellipse(Display* display, Point a, Point b) : Element(display) { initCorners(a, b); }
 

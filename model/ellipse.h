@@ -2,7 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/point.h"
-#include "element.h"
+#include "model/element.h"
 
 class Ellipse final : public Element {
  public:

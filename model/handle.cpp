@@ -1,4 +1,4 @@
-#include "handle.h"
+#include "model/handle.h"
 
 const Point Handle::handleExtent(Handle::handleSize, Handle::handleSize);
 

@@ -1,4 +1,4 @@
-#include "line.h"
+#include "model/line.h"
 
 Line::Line(Display* display, Point a, Point b) : Element(display) {
   count = 2;

@@ -1,4 +1,4 @@
-#include "rectangle.h"
+#include "model/rectangle.h"
 
 Rectangle::Rectangle(Display* display, Point a, Point b) : Element(display) { initCorners(a, b); }
 

@@ -2,7 +2,7 @@
 
 #include "devices/display.h"
 #include "devices/point.h"
-#include "element.h"
+#include "model/element.h"
 
 class Rectangle final : public Element {
  public:

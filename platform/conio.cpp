@@ -1,6 +1,6 @@
-#include "conio.h"
+#include "platform/conio.h"
 
-#include "host.h"
+#include "platform/host/host.h"
 
 int kbhit() {
   platform::Host& host = platform::currentHost();

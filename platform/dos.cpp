@@ -1,6 +1,6 @@
-#include "dos.h"
+#include "platform/dos.h"
 
-#include "host.h"
+#include "platform/host/host.h"
 
 namespace {
 

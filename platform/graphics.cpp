@@ -1,10 +1,10 @@
-#include "graphics.h"
+#include "platform/graphics.h"
 
 #include <cstdint>
 #include <string>
 
-#include "host.h"
-#include "raster.h"
+#include "platform/host/host.h"
+#include "platform/raster/raster.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/framebuffer.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
+#include "platform/raster/framebuffer.h"
 #include "tests/support/picture.h"
 
 namespace {

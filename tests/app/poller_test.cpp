@@ -1,4 +1,4 @@
-#include "app/poller.h"
+#include "loop/poller.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "devices/dos_keyboard.h"
 #include "devices/ms_mouse.h"
-#include "platform/headless_host.h"
-#include "platform/mouse_driver.h"
+#include "platform/host/headless_host.h"
+#include "platform/machine/mouse_driver.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "program_session.h"
+#include "tests/app/program_session.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "program_session.h"
+#include "tests/app/program_session.h"
 
 namespace {
 

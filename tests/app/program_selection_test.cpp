@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "program_session.h"
+#include "tests/app/program_session.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "program_session.h"
+#include "tests/app/program_session.h"
 
 #include "app/startup.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
 
 std::set<Pixel> pixelsOf(const platform::Framebuffer& screen, std::uint8_t value) {
   std::set<Pixel> found;

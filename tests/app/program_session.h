@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/framebuffer.h"
+#include "platform/raster/framebuffer.h"
 
 using Pixel = std::pair<int, int>;
 

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/framebuffer.h"
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
+#include "platform/raster/framebuffer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "devices/ms_mouse.h"
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {

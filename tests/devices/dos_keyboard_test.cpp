@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "devices/graphics_screen.h"
 #include "devices/ms_mouse.h"
 #include "platform/runtime.h"
-#include "platform/window_host.h"
+#include "platform/window/window_host.h"
 
 // Prints each key code that readKey returns in the window, one a line, until
 // the window is closed. It never asks the mouse, so it takes keys only.

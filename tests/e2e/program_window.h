@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "devices/point.h"
-#include "platform/framebuffer.h"
-#include "x_session.h"
+#include "platform/raster/framebuffer.h"
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_session.h"
 
 namespace e2e {
 

@@ -10,8 +10,8 @@
 #include "editor/line_tool.h"
 #include "editor/rectangle_tool.h"
 #include "model/drawing.h"
+#include "tests/editor/tool_owner.h"
 #include "tests/support/recording_display.h"
-#include "tool_owner.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "model/drawing.h"
 #include "model/line.h"
 #include "model/rectangle.h"
+#include "tests/editor/tool_owner.h"
 #include "tests/support/recording_display.h"
-#include "tool_owner.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "app/startup.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
 #include "platform/runtime.h"
 
 // The editor on the headless host through a session that uses every kind

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/startup.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
 
 namespace {
 

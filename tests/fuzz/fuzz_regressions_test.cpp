@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "script_replay.h"
+#include "tests/fuzz/script_replay.h"
 
 namespace {
 

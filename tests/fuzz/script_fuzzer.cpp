@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "script_replay.h"
+#include "tests/fuzz/script_replay.h"
 
 // The program's assertion ends it with _Exit, which the fuzzer would not see
 // as a crash; linked with --wrap, it aborts instead.

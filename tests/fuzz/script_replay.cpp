@@ -1,10 +1,10 @@
-#include "script_replay.h"
+#include "tests/fuzz/script_replay.h"
 
 #include <utility>
 
 #include "app/startup.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
 
 ReplayEnd replayScript(std::string_view text, std::size_t maxBoundaries) {
   platform::InputScript script;

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/framebuffer.h"
-#include "platform/raster.h"
+#include "platform/raster/framebuffer.h"
+#include "platform/raster/raster.h"
 #include "tests/model/kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"

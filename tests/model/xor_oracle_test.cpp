@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/framebuffer.h"
-#include "platform/raster.h"
+#include "platform/raster/framebuffer.h"
+#include "platform/raster/raster.h"
 #include "tests/model/kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"

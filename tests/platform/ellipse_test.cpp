@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "graphics_fixture.h"
+#include "tests/platform/graphics_fixture.h"
 #include "tests/support/picture.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/headless_host.h"
+#include "platform/host/headless_host.h"
+#include "platform/raster/framebuffer.h"
 
 // Graphics mode open on a fresh headless host; pixels are read back from the
 // host's framebuffer after the layer's public calls.

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics_fixture.h"
-#include "platform/headless_host.h"
-#include "platform/host.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/host.h"
+#include "tests/platform/graphics_fixture.h"
 
 namespace {
 

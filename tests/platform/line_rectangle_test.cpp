@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics_fixture.h"
+#include "tests/platform/graphics_fixture.h"
 #include "tests/support/picture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/mouse_driver.h"
+#include "platform/machine/mouse_driver.h"
 
 #include <gtest/gtest.h>
 

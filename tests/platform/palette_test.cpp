@@ -1,4 +1,4 @@
-#include "platform/palette.h"
+#include "platform/raster/palette.h"
 
 #include <gtest/gtest.h>
 

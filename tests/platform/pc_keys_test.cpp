@@ -1,4 +1,4 @@
-#include "platform/pc_keys.h"
+#include "platform/machine/pc_keys.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>

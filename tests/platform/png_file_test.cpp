@@ -1,4 +1,4 @@
-#include "platform/png_file.h"
+#include "platform/host/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/raster/palette.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <optional>
@@ -9,11 +10,10 @@
 
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "platform/palette.h"
-#include "platform/window_host.h"
-#include "platform/window_view.h"
+#include "platform/raster/framebuffer.h"
+#include "platform/raster/palette.h"
+#include "platform/window/window_view.h"
 #include "tests/support/mouse_request.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "platform/window/window_input.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,12 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/application.h"
-#include "app/poller.h"
 #include "devices/dos_keyboard.h"
 #include "devices/ms_mouse.h"
-#include "platform/host.h"
-#include "platform/window_input.h"
+#include "loop/application.h"
+#include "loop/poller.h"
+#include "platform/host/host.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ class RecordingApplication final : public Application {
   void leftButtonUp() override { log.push_back("up"); }
   void rightButtonDown() override { log.push_back("rdown"); }
   void rightButtonUp() override { log.push_back("rup"); }
-  void mouseMoved(Point p) override { log.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+  void mouseMoved(Point p) override {
+    log.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
+  }
 
   std::vector<std::string> log;
 
@@ -177,8 +180,13 @@ TEST(WindowInput, IdleOnlyAfterAWholeQuietPass) {
          in.button(L, true);
          in.button(L, false);
        },
-       true, {false, false, false, true}},
-      {"two keys", [](WindowInput& in) { in.bytes({'a'}), in.bytes({0, 0x3B}); }, true,
+       true,
+       {false, false, false, true}},
+      {"two keys",
+       [](WindowInput& in) {
+         in.bytes({'a'}), in.bytes({0, 0x3B});
+       },
+       true,
        {false, false, false, true}},
       {"a key nobody reads", [](WindowInput& in) { in.bytes({'a'}); }, false, {false, false, false}},
   };

@@ -1,6 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/window/window_keys.h"
 
 #include <SDL_keycode.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,7 @@
 
 #include "devices/dos_keyboard.h"
 #include "devices/key_codes.h"
-#include "platform/headless_host.h"
-#include "platform/window_keys.h"
+#include "platform/host/headless_host.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ struct KeyRow {
   std::string name;
   SDL_Keycode key;
   std::uint16_t modifiers;
-  Bytes bytes;         // what the console must get
-  std::int16_t code;   // what readKey makes of it
+  Bytes bytes;        // what the console must get
+  std::int16_t code;  // what readKey makes of it
 };
 
 Bytes extended(int scanCode) { return {0, static_cast<std::uint8_t>(scanCode)}; }
@@ -75,7 +75,10 @@ void addLetters(std::vector<KeyRow>& rows) {
     const SDL_Keycode key = SDLK_a + i;
     rows.push_back({"Alt+" + letter, key, KMOD_LALT, extended(LetterScanCodes[i]),
                     static_cast<std::int16_t>(KeyAltA + i)});
-    rows.push_back({"Ctrl+" + letter, key, KMOD_RCTRL, {static_cast<std::uint8_t>(i + 1)},
+    rows.push_back({"Ctrl+" + letter,
+                    key,
+                    KMOD_RCTRL,
+                    {static_cast<std::uint8_t>(i + 1)},
                     static_cast<std::int16_t>(i + 1)});
   }
   rows.push_back({"right Alt+L", SDLK_l, KMOD_RALT, extended(0x26), KeyAltL});
@@ -152,9 +155,12 @@ TEST(WindowKeys, KeysThatTextInputDeliversGiveNoBytes) {
     SDL_Keycode key;
     std::uint16_t modifiers;
   } rows[] = {
-      {"l", SDLK_l, KMOD_NONE},           {"Shift+l", SDLK_l, KMOD_LSHIFT},
-      {"5", SDLK_5, KMOD_NONE},           {"keypad 7 with NumLock", SDLK_KP_7, KMOD_NUM},
-      {"Alt alone", SDLK_LALT, KMOD_LALT}, {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT},
+      {"l", SDLK_l, KMOD_NONE},
+      {"Shift+l", SDLK_l, KMOD_LSHIFT},
+      {"5", SDLK_5, KMOD_NONE},
+      {"keypad 7 with NumLock", SDLK_KP_7, KMOD_NUM},
+      {"Alt alone", SDLK_LALT, KMOD_LALT},
+      {"Shift alone", SDLK_LSHIFT, KMOD_LSHIFT},
       {"space", SDLK_SPACE, KMOD_NONE},
   };
   for (const auto& row : rows) {
@@ -169,13 +175,15 @@ TEST(WindowKeys, TextBecomesCodePageBytes) {
   } rows[] = {
       {"L", {76}},
       {"l", {108}},
-      {"\xC3\xA9", {0x82}},                      // e acute
-      {"\xC3\x84", {0x8E}},                      // A diaeresis
-      {"\xC3\x9F", {0xE1}},                      // sharp s
-      {"\xE2\x82\xAC", {}},                      // euro sign: not in the code page
-      {"a\xC3\xA9\xF0\x9F\x98\x80" "b", {97, 0x82, 98}},  // with an emoji between
-      {"\xC3", {}},                              // a sequence cut short
-      {"\xA9x", {120}},                          // a stray continuation byte
+      {"\xC3\xA9", {0x82}},  // e acute
+      {"\xC3\x84", {0x8E}},  // A diaeresis
+      {"\xC3\x9F", {0xE1}},  // sharp s
+      {"\xE2\x82\xAC", {}},  // euro sign: not in the code page
+      {"a\xC3\xA9\xF0\x9F\x98\x80"
+       "b",
+       {97, 0x82, 98}},  // with an emoji between
+      {"\xC3", {}},      // a sequence cut short
+      {"\xA9x", {120}},  // a stray continuation byte
   };
   for (const auto& row : rows) {
     EXPECT_EQ(platform::windowTextBytes(row.text), row.bytes) << '"' << row.text << '"';

@@ -1,7 +1,8 @@
+#include "platform/window/window_layout.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/framebuffer.h"
-#include "platform/window_layout.h"
+#include "platform/raster/framebuffer.h"
 
 namespace {
 
@@ -14,9 +15,9 @@ TEST(WindowLayout, FitsTheLargestWholeScaleCentred) {
     int width, height;
     WindowLayout expected;
   } rows[] = {
-      {640, 480, {1, 0, 0}},        {1280, 960, {2, 0, 0}},     {1279, 960, {1, 319, 240}},
-      {1280, 959, {1, 320, 239}},   {1920, 1080, {2, 320, 60}}, {2000, 1500, {3, 40, 30}},
-      {3840, 2160, {4, 640, 120}},  {800, 480, {1, 80, 0}},     {600, 400, {1, -20, -40}},
+      {640, 480, {1, 0, 0}},       {1280, 960, {2, 0, 0}},     {1279, 960, {1, 319, 240}},
+      {1280, 959, {1, 320, 239}},  {1920, 1080, {2, 320, 60}}, {2000, 1500, {3, 40, 30}},
+      {3840, 2160, {4, 640, 120}}, {800, 480, {1, 80, 0}},     {600, 400, {1, -20, -40}},
   };
   for (const auto& row : rows) {
     const WindowLayout got = WindowLayout::fit(row.width, row.height);
@@ -58,7 +59,8 @@ TEST(WindowLayout, WindowPositionMapsToOneScreenPixelClamped) {
 // Each screen pixel owns exactly its scale-by-scale square of the window, and
 // the pointer placed on a pixel comes back as that pixel.
 TEST(WindowLayout, EveryWindowPixelOfASquareMapsBackToItsScreenPixel) {
-  for (const WindowLayout layout : {WindowLayout{1, 0, 0}, WindowLayout{2, 320, 60}, WindowLayout{3, 40, 31}}) {
+  for (const WindowLayout layout :
+       {WindowLayout{1, 0, 0}, WindowLayout{2, 320, 60}, WindowLayout{3, 40, 31}}) {
     for (int x = 0; x < ScreenWidth; ++x) {
       ASSERT_EQ(layout.screenX(layout.windowX(x)), x) << "scale " << layout.scale;
       for (int i = 0; i < layout.scale; ++i) ASSERT_EQ(layout.screenX(layout.left + x * layout.scale + i), x);

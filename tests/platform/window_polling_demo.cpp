@@ -6,9 +6,9 @@
 
 #include "platform/conio.h"
 #include "platform/dos.h"
-#include "tests/support/mouse_request.h"
 #include "platform/graphics.h"
-#include "platform/window_host.h"
+#include "platform/window/window_host.h"
+#include "tests/support/mouse_request.h"
 
 namespace {
 
@@ -21,9 +21,15 @@ void drawFigure(int key, int x, int y) {
   mouseRequest(2);
   setcolor(FigureColour);
   switch (key) {
-    case 'l': line(x, y, x + Size, y + Size); break;
-    case 'e': ellipse(x, y, 0, 360, Size, Size / 2); break;
-    default: rectangle(x, y, x + Size, y + Size); break;
+    case 'l':
+      line(x, y, x + Size, y + Size);
+      break;
+    case 'e':
+      ellipse(x, y, 0, 360, Size, Size / 2);
+      break;
+    default:
+      rectangle(x, y, x + Size, y + Size);
+      break;
   }
   mouseRequest(1);
 }

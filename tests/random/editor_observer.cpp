@@ -1,4 +1,4 @@
-#include "editor_observer.h"
+#include "tests/random/editor_observer.h"
 
 #include <algorithm>
 #include <sstream>

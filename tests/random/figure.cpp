@@ -1,8 +1,8 @@
-#include "figure.h"
+#include "tests/random/figure.h"
 
 #include <cstdlib>
 
-#include "platform/raster.h"
+#include "platform/raster/raster.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/point.h"
-#include "platform/framebuffer.h"
+#include "platform/raster/framebuffer.h"
 
 // One figure as it should stand on the screen, painted straight from its
 // geometry with the platform's rasters, never through the program's display,

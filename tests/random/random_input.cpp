@@ -1,7 +1,7 @@
-#include "random_input.h"
+#include "tests/random/random_input.h"
 
-#include "editor_observer.h"
-#include "platform/mouse_driver.h"
+#include "platform/machine/mouse_driver.h"
+#include "tests/random/editor_observer.h"
 
 namespace {
 

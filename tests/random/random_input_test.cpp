@@ -4,7 +4,7 @@
 #include <iostream>
 #include <string>
 
-#include "random_run.h"
+#include "tests/random/random_run.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "random_run.h"
+#include "tests/random/random_run.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +7,11 @@
 #include <memory>
 #include <sstream>
 
-#include "app/poller.h"
-#include "devices/dos_keyboard.h"
-#include "devices/graphics_screen.h"
-#include "devices/ms_mouse.h"
+#include "app/program.h"
 #include "editor/creation_tool.h"
 #include "model/ellipse.h"
+#include "tests/random/watched_application.h"
 #include "tests/support/picture.h"
-#include "watched_application.h"
 
 namespace {
 
@@ -85,7 +82,6 @@ RandomRunResult RandomRun::run() {
   return result_;
 }
 
-// The objects in start-up's order, taken down in its order too.
 void RandomRun::runSession() {
   platform::HeadlessOptions options;
   options.onInputEnd = [] {};
@@ -96,16 +92,11 @@ void RandomRun::runSession() {
   sessionSteps_ = 0;
   ++result_.sessions;
 
-  auto keyboard = std::make_unique<DOSKeyboard>();
-  auto mouse = std::make_unique<MSMouse>();
-  std::unique_ptr<Display> display = std::make_unique<GraphicsScreen>(mouse.get());
-  auto editor = std::make_unique<DiagramEditor>(display.get());
-  WatchedApplication watched(*editor, display.get(), [this, &editor] { return betweenPasses(*editor); });
-  auto poller = std::make_unique<Poller>(&watched, keyboard.get(), mouse.get());
-  if (poller->run() != WatchedApplication::Stopped) ++result_.quits;
-  poller.reset();
-  editor.reset();
-  display.reset();
+  Program program([this](DiagramEditor& editor, Display* display) {
+    return std::make_unique<WatchedApplication>(editor, display,
+                                                [this, &editor] { return betweenPasses(editor); });
+  });
+  if (program.run() != WatchedApplication::Stopped) ++result_.quits;
 }
 
 bool RandomRun::betweenPasses(DiagramEditor& editor) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "editor/diagram_editor.h"
-#include "editor_observer.h"
-#include "platform/headless_host.h"
-#include "random_input.h"
-#include "screen_oracle.h"
+#include "platform/host/headless_host.h"
+#include "tests/random/editor_observer.h"
+#include "tests/random/random_input.h"
+#include "tests/random/screen_oracle.h"
 
 struct RandomRunSettings {
   std::uint32_t seed = 1;

@@ -1,4 +1,4 @@
-#include "screen_oracle.h"
+#include "tests/random/screen_oracle.h"
 
 #include <algorithm>
 #include <iterator>

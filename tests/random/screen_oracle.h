@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "figure.h"
-#include "platform/framebuffer.h"
+#include "platform/raster/framebuffer.h"
+#include "tests/random/figure.h"
 
 // The picture that exclusive-or figures make together, kept up to date by
 // painting only the figures that came or went since the last update: each

@@ -1,4 +1,4 @@
-#include "watched_application.h"
+#include "tests/random/watched_application.h"
 
 #include <utility>
 

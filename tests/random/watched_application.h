@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/application.h"
 #include "editor/diagram_editor.h"
+#include "loop/application.h"
 
 // The editor as the poller sees it, with a look in between passes: the
 // poller asks isDone at the start of every pass, before any input is read,

@@ -1,4 +1,4 @@
-#include "picture.h"
+#include "tests/support/picture.h"
 
 std::string pictureText(const platform::Framebuffer& picture, int left, int top, int width, int height) {
   std::string text;

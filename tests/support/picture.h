@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/framebuffer.h"
+#include "platform/raster/framebuffer.h"
 
 // A small part of a picture as text, one line a row: '.' for value 0, '#'
 // for any other, so that a failure shows the pixels beside the expected ones.

@@ -1,4 +1,4 @@
-#include "recording_display.h"
+#include "tests/support/recording_display.h"
 
 #include <utility>
 

@@ -5,9 +5,9 @@
 
 #include "devices/graphics_screen.h"
 #include "devices/ms_mouse.h"
-#include "platform/framebuffer.h"
-#include "platform/headless_host.h"
-#include "platform/input_script.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/input_script.h"
+#include "platform/raster/framebuffer.h"
 
 // The real display and mouse on a fresh headless host, for tests that read
 // pixels: the mouse is reset and its cursor shown, as the poller does.

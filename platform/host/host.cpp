@@ -1,0 +1,35 @@
+#include "platform/host/host.h"
+
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<Host>& installed() {
+  static std::unique_ptr<Host> host;
+  return host;
+}
+
+}  // namespace
+
+void Host::mouseRequest(Registers& registers) {
+  const std::uint32_t before = mouse_.cursorVersion();
+  const bool placing = registers.ax == 4;
+  mouse_.request(registers);
+  if (placing) pointerPlaced(mouse_.x(), mouse_.y());
+  if (mouse_.cursorVersion() != before) screenChanged();
+}
+
+Framebuffer Host::picture() const {
+  Framebuffer picture = framebuffer_;
+  if (mouseDriver_) mouse_.drawCursor(picture);
+  return picture;
+}
+
+Host& currentHost() { return *installed(); }
+
+void installHost(std::unique_ptr<Host> host) { installed() = std::move(host); }
+
+bool hostInstalled() { return installed() != nullptr; }
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/machine/console.h"
+#include "platform/machine/mouse_driver.h"
+#include "platform/raster/framebuffer.h"
+
+namespace platform {
+
+// What stands behind the graphics, mouse and console calls: a real window or
+// a headless framebuffer. The program chooses one once, at start.
+class Host {
+ public:
+  Host() = default;
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+  virtual ~Host() = default;
+
+  // Enters graphics mode. On failure returns false with the reason set.
+  virtual bool openScreen(std::string& reason) = 0;
+  virtual void closeScreen() = 0;
+  // The picture changed: a figure was drawn or the cursor changed.
+  virtual void screenChanged() {}
+
+  // The console status request opens every pass of the polling loop, so the
+  // input due by then is applied here.
+  virtual void beginPass() = 0;
+  // getch found no byte waiting: returns once one is.
+  virtual void waitForByte() = 0;
+  // A mouse interrupt while a driver is installed.
+  virtual void mouseRequest(Registers& registers);
+
+  Framebuffer& framebuffer() { return framebuffer_; }
+  const Framebuffer& framebuffer() const { return framebuffer_; }
+  MouseDriver& mouse() { return mouse_; }
+  Console& console() { return console_; }
+  bool hasMouseDriver() const { return mouseDriver_; }
+  // The framebuffer with the cursor on it, as the window shows it.
+  Framebuffer picture() const;
+
+ protected:
+  // Function 4 moved the pointer; the window host moves the system's too.
+  virtual void pointerPlaced(int /*x*/, int /*y*/) {}
+
+  Framebuffer framebuffer_;
+  MouseDriver mouse_;
+  Console console_;
+  bool mouseDriver_ = true;
+};
+
+// REQUIRES: a host was installed.
+Host& currentHost();
+void installHost(std::unique_ptr<Host> host);
+bool hostInstalled();
+
+}  // namespace platform

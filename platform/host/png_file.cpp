@@ -1,0 +1,118 @@
+#include "platform/host/png_file.h"
+
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+#include "platform/raster/palette.h"
+
+namespace platform {
+namespace {
+
+constexpr int ColourCount = 64;
+
+std::array<png_color, ColourCount> egaPalette() {
+  std::array<png_color, ColourCount> palette{};
+  for (int value = 0; value < ColourCount; ++value) {
+    const Rgb rgb = egaColour(static_cast<std::uint8_t>(value));
+    palette[static_cast<std::size_t>(value)] = png_color{rgb.r, rgb.g, rgb.b};
+  }
+  return palette;
+}
+
+bool holdsColourValues(const Framebuffer& picture) {
+  for (const std::uint8_t value : picture.pixels) {
+    if (value >= ColourCount) return false;
+  }
+  return true;
+}
+
+const png_byte* row(const Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
+png_byte* row(Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
+
+// A file that is not ours is an answer, not an error worth printing.
+[[noreturn]] void failQuietly(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void ignoreWarning(png_structp /*png*/, png_const_charp /*message*/) {}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng reports errors by longjmp back here, so nothing between setjmp and
+// the end of these two functions may need a destructor.
+bool writeIndexed(std::FILE* file, const Framebuffer& picture, const png_color* palette) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, palette, ColourCount);
+  png_write_info(png, info);
+  for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, row(picture, y));
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool isOurs(png_structp png, png_infop info, const png_color* expected) {
+  png_colorp palette = nullptr;
+  int entries = 0;
+  const bool shaped = png_get_image_width(png, info) == ScreenWidth &&
+                      png_get_image_height(png, info) == ScreenHeight && png_get_bit_depth(png, info) == 8 &&
+                      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                      png_get_interlace_type(png, info) == PNG_INTERLACE_NONE;
+  if (!shaped || png_get_PLTE(png, info, &palette, &entries) == 0 || entries != ColourCount) return false;
+  for (int i = 0; i < ColourCount; ++i) {
+    const png_color& a = palette[i];
+    const png_color& b = expected[i];
+    if (a.red != b.red || a.green != b.green || a.blue != b.blue) return false;
+  }
+  return true;
+}
+
+bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  const bool ours = isOurs(png, info, palette);
+  for (int y = 0; ours && y < ScreenHeight; ++y) png_read_row(png, row(picture, y), nullptr);
+  if (ours) png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return ours;
+}
+
+}  // namespace
+
+bool savePng(const Framebuffer& picture, const std::string& path) {
+  if (!holdsColourValues(picture)) return false;
+  File file(std::fopen(path.c_str(), "wb"));
+  if (!file) return false;
+  const auto palette = egaPalette();
+  const bool written = writeIndexed(file.get(), picture, palette.data());
+  return std::fclose(file.release()) == 0 && written;
+}
+
+// The picture changes only once the whole file has been read and checked.
+bool loadPng(const std::string& path, Framebuffer& picture) {
+  File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return false;
+  const auto palette = egaPalette();
+  auto loaded = std::make_unique<Framebuffer>();
+  if (!readIndexed(file.get(), *loaded, palette.data()) || !holdsColourValues(*loaded)) return false;
+  picture = *loaded;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,120 @@
+#include <SDL.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/window/window_host.h"
+#include "platform/window/window_keys.h"
+#include "platform/window/window_presenter.h"
+
+namespace platform {
+namespace {
+
+int buttonOf(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+      return MouseDriver::Left;
+    case SDL_BUTTON_RIGHT:
+      return MouseDriver::Right;
+    case SDL_BUTTON_MIDDLE:
+      return MouseDriver::Middle;
+    default:
+      return -1;
+  }
+}
+
+}  // namespace
+
+void WindowHost::handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      quit();
+    case SDL_KEYDOWN:
+      handleKey(event.key);
+      break;
+    case SDL_TEXTINPUT:
+      handleText(event.text);
+      break;
+    case SDL_MOUSEMOTION:
+      moveTo(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      handleButton(event.button);
+      break;
+    case SDL_WINDOWEVENT:
+      handleWindow(event.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
+  const SDL_Keycode code = key.keysym.sym;
+  const Uint16 modifiers = key.keysym.mod;
+  const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
+  if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
+    if (key.repeat == 0) toggleFullScreen();
+    dropText_ = true;
+    return;
+  }
+  std::vector<std::uint8_t> bytes = windowKeyBytes(code, modifiers);
+  dropText_ = !bytes.empty() || ctrlOrAlt;
+  input_.bytes(std::move(bytes));
+}
+
+void WindowHost::handleText(const SDL_TextInputEvent& text) {
+  if (dropText_) {
+    dropText_ = false;
+    return;
+  }
+  input_.bytes(windowTextBytes(text.text));
+}
+
+void WindowHost::handleWindow(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      presenter_->invalidate();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      input_.releaseButtons();
+      dropText_ = false;
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      quit();
+    default:
+      break;
+  }
+}
+
+// The press or release lands where it happened, after the motion there.
+void WindowHost::handleButton(const SDL_MouseButtonEvent& button) {
+  const int which = buttonOf(button.button);
+  if (which < 0) return;
+  moveTo(button.x, button.y);
+  input_.button(which, button.state == SDL_PRESSED);
+}
+
+void WindowHost::moveTo(int windowX, int windowY) {
+  const WindowLayout where = layout();
+  input_.motion(where.screenX(windowX), where.screenY(windowY));
+}
+
+void WindowHost::toggleFullScreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  presenter_->invalidate();
+}
+
+WindowLayout WindowHost::layout() const {
+  int width = ScreenWidth;
+  int height = ScreenHeight;
+  SDL_GetWindowSize(window_, &width, &height);
+  return WindowLayout::fit(width, height);
+}
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/window/window_host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "platform/window/window_presenter.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* WindowTitle = "diagram";
+
+bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// Keeps input methods and their windows out of the way of single keys, and
+// makes the first click into an unfocused window count.
+void prepareSdl() {
+  setenv("XMODIFIERS", "@im=none", 1);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+}
+
+// The largest whole multiple of the screen that the desktop has room for.
+int initialScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return WindowLayout::fit(usable.w, usable.h).scale;
+}
+
+}  // namespace
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() { closeScreen(); }
+
+void WindowHost::screenChanged() {
+  if (presenter_) presenter_->changed();
+}
+
+bool WindowHost::openScreen(std::string& reason) {
+  prepareSdl();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || invisibleDriver(driver)) {
+    reason = std::string("no display (SDL video driver \"") + (driver ? driver : "none") + "\")";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  if (!createWindow(reason)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  framebuffer_ = Framebuffer{};
+  presenter_ = std::make_unique<WindowPresenter>(window_);
+  presenter_->present(picture());
+  // The mouse driver draws the program's own cursor into the picture.
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  return true;
+}
+
+bool WindowHost::createWindow(std::string& reason) {
+  const int scale = initialScale();
+  window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
+                             ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    reason = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+  return true;
+}
+
+void WindowHost::closeScreen() {
+  if (window_ == nullptr) return;
+  SDL_StopTextInput();
+  presenter_.reset();
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  // SDL stays up until the process ends. It ends a wait for input by sending
+  // an event to its own window over a second X connection, which the server
+  // may take in only after the window is destroyed; quitting SDL reads that
+  // error back, and Xlib's handler would end the program with status 1.
+}
+
+// The loop polls without pause; once a whole pass has found nothing new, the
+// next input is all that can change anything, so the pass waits for it here.
+void WindowHost::beginPass() {
+  if (window_ == nullptr) return;
+  collectEvents();
+  // Between passes the picture is whole; once new input is handed over, the
+  // cursor may already show it while the drawing does not yet.
+  presentIfDue();
+  while (handOver()) {
+    presentAndWait();
+    collectEvents();
+  }
+}
+
+void WindowHost::waitForByte() {
+  while (window_ != nullptr) {
+    collectEvents();
+    watchingCursor([this] { input_.applyAll(mouse_, console_); });
+    if (!console_.empty()) return;
+    presentAndWait();
+  }
+}
+
+bool WindowHost::handOver() {
+  bool idle = false;
+  watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
+  return idle;
+}
+
+void WindowHost::pointerPlaced(int x, int y) {
+  if (window_ == nullptr) return;
+  const WindowLayout where = layout();
+  SDL_WarpMouseInWindow(window_, where.windowX(x), where.windowY(y));
+  input_.pointerPlaced();
+}
+
+void WindowHost::collectEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) handle(event);
+}
+
+bool WindowHost::waitForEvent(int timeoutMilliseconds) {
+  SDL_Event event;
+  const int got =
+      timeoutMilliseconds < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMilliseconds);
+  if (got == 0) return false;
+  handle(event);
+  return true;
+}
+
+// A changed picture is shown before waiting, but no sooner than the next
+// refresh; input that comes meanwhile is handled first.
+void WindowHost::presentAndWait() {
+  if (presenter_->dirty()) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
+    if (wait.count() > 0 && waitForEvent(static_cast<int>(wait.count()))) return;
+    presenter_->present(picture());
+  }
+  waitForEvent(-1);
+}
+
+void WindowHost::presentIfDue() {
+  if (presenter_->dirty() && presenter_->untilDue() == WindowPresenter::Clock::duration::zero()) {
+    presenter_->present(picture());
+  }
+}
+
+// Closing the window or Ctrl+C in the terminal ends the program at once.
+void WindowHost::quit() {
+  closeScreen();
+  std::exit(0);
+}
+
+void useWindowHost() { installHost(std::make_unique<WindowHost>()); }
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/window/window_input.h"
+#include "platform/window/window_layout.h"
+
+struct SDL_Window;
+union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_TextInputEvent;
+struct SDL_WindowEvent;
+struct SDL_MouseButtonEvent;
+
+namespace platform {
+
+class WindowPresenter;
+
+// The screen in a real window: SDL events handed to the loop at its pace,
+// the picture presented when it changed, and a wait for input once the loop
+// has nothing left to notice.
+class WindowHost final : public Host {
+ public:
+  WindowHost();
+  ~WindowHost() override;
+
+  bool openScreen(std::string& reason) override;
+  void closeScreen() override;
+  void screenChanged() override;
+  void beginPass() override;
+  void waitForByte() override;
+
+  SDL_Window* window() const { return window_; }
+
+ protected:
+  void pointerPlaced(int x, int y) override;
+
+ private:
+  bool createWindow(std::string& reason);
+  void collectEvents();
+  // Hands the input due to the driver and the console; true when idle.
+  bool handOver();
+  // The pointer moving moves the cursor on the picture.
+  template <class Apply>
+  void watchingCursor(Apply&& apply) {
+    const std::uint32_t before = mouse_.cursorVersion();
+    apply();
+    if (mouse_.cursorVersion() != before) screenChanged();
+  }
+  // Handles one event if one comes within the timeout (negative: none).
+  bool waitForEvent(int timeoutMilliseconds);
+  void presentAndWait();
+  void presentIfDue();
+  void handle(const SDL_Event& event);
+  void handleKey(const SDL_KeyboardEvent& key);
+  void handleText(const SDL_TextInputEvent& text);
+  void handleWindow(const SDL_WindowEvent& window);
+  void handleButton(const SDL_MouseButtonEvent& button);
+  void moveTo(int windowX, int windowY);
+  void toggleFullScreen();
+  WindowLayout layout() const;
+  [[noreturn]] void quit();
+
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<WindowPresenter> presenter_;
+  WindowInput input_;
+  // The key just pressed was translated already; its text is not wanted.
+  bool dropText_ = false;
+};
+
+// Installs the host that shows the screen in a real window (SDL2). Without a
+// display, initgraph fails with the reason.
+void useWindowHost();
+
+}  // namespace platform

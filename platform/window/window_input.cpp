@@ -1,0 +1,94 @@
+#include "platform/window/window_input.h"
+
+#include <utility>
+
+namespace platform {
+
+void WindowInput::motion(int x, int y) {
+  // Only the latest place of a run of motions matters.
+  if (!queue_.empty() && queue_.back().kind == Event::Kind::Motion) {
+    queue_.back().x = x;
+    queue_.back().y = y;
+    return;
+  }
+  queue_.push_back({Event::Kind::Motion, x, y, 0, false, {}});
+}
+
+void WindowInput::button(int button, bool down) {
+  if (button < 0 || button >= static_cast<int>(held_.size()) || held_[button] == down) return;
+  held_[button] = down;
+  queue_.push_back({Event::Kind::Button, 0, 0, button, down, {}});
+}
+
+void WindowInput::bytes(std::vector<std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  queue_.push_back({Event::Kind::Bytes, 0, 0, 0, false, std::move(bytes)});
+}
+
+void WindowInput::releaseButtons() {
+  for (int b = 0; b < static_cast<int>(held_.size()); ++b) button(b, false);
+}
+
+bool WindowInput::beginPass(MouseDriver& mouse, Console& console) {
+  const bool applied = applyDue(mouse, console);
+  const bool idle = !applied && !appliedLast_ && !placed_ && queue_.empty() && console.empty();
+  appliedLast_ = applied;
+  placed_ = false;
+  return idle;
+}
+
+void WindowInput::applyAll(MouseDriver& mouse, Console& console) {
+  Boundary boundary;
+  for (const Event& event : queue_) apply(event, boundary, mouse, console);
+  queue_.clear();
+}
+
+bool WindowInput::applyDue(MouseDriver& mouse, Console& console) {
+  Boundary boundary;
+  bool applied = false;
+  while (!queue_.empty() && due(queue_.front(), boundary, mouse, console)) {
+    apply(queue_.front(), boundary, mouse, console);
+    queue_.pop_front();
+    applied = true;
+  }
+  return applied;
+}
+
+// A press waits for a pass that has seen the motion before it, so that it
+// lands where the pointer went; a button change waits until the previous one
+// was read by both its queries. The loop reads the middle button only through
+// the position request, which every pass makes, so one change per boundary
+// is enough for it. A key waits until the one before it was read and no mouse
+// change of this boundary could be noticed before it.
+bool WindowInput::due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
+                      const Console& console) {
+  switch (event.kind) {
+    case Event::Kind::Motion:
+      return true;
+    case Event::Kind::Button:
+      return !boundary.moved && !boundary.buttonChanged && mouse.changeSeen(MouseDriver::Left) &&
+             mouse.changeSeen(MouseDriver::Right);
+    case Event::Kind::Bytes:
+      return console.empty() && !boundary.moved && !boundary.buttonChanged;
+  }
+  return false;
+}
+
+void WindowInput::apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console) {
+  switch (event.kind) {
+    case Event::Kind::Motion:
+      if (event.x == mouse.x() && event.y == mouse.y()) return;
+      mouse.placePointer(event.x, event.y);
+      boundary.moved = true;
+      return;
+    case Event::Kind::Button:
+      mouse.setButton(event.button, event.down);
+      boundary.buttonChanged = true;
+      return;
+    case Event::Kind::Bytes:
+      for (const std::uint8_t byte : event.bytes) console.push(byte);
+      return;
+  }
+}
+
+}  // namespace platform

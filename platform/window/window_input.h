@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/machine/console.h"
+#include "platform/machine/mouse_driver.h"
+
+namespace platform {
+
+// The window's input, held back and handed to the mouse driver and the
+// console at the polling loop's pace, so that the loop notices every change:
+// a click is never lost however quick, and nothing overtakes a key.
+class WindowInput final {
+ public:
+  // Positions are screen pixels.
+  void motion(int x, int y);
+  void button(int button, bool down);
+  void bytes(std::vector<std::uint8_t> bytes);
+  // Releases every button held or about to be (the window lost the focus).
+  void releaseButtons();
+  // The program moved the pointer, so the next pass has something to see.
+  void pointerPlaced() { placed_ = true; }
+
+  // At a pass boundary: applies what is due. True when the loop is idle: the
+  // whole previous pass found nothing new and nothing is left to hand over.
+  bool beginPass(MouseDriver& mouse, Console& console);
+  // Hands everything over at once, for a program that waits for a key.
+  void applyAll(MouseDriver& mouse, Console& console);
+  bool empty() const { return queue_.empty(); }
+
+ private:
+  struct Event {
+    enum class Kind { Motion, Button, Bytes };
+    Kind kind;
+    int x = 0;
+    int y = 0;
+    int button = 0;
+    bool down = false;
+    std::vector<std::uint8_t> bytes;
+  };
+  // What one boundary has handed over so far.
+  struct Boundary {
+    bool moved = false;
+    bool buttonChanged = false;
+  };
+
+  bool applyDue(MouseDriver& mouse, Console& console);
+  static bool due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
+                  const Console& console);
+  static void apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console);
+
+  std::deque<Event> queue_;
+  std::array<bool, 3> held_{};  // as the queue leaves the buttons
+  bool appliedLast_ = false;
+  bool placed_ = false;
+};
+
+}  // namespace platform
