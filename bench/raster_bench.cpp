@@ -36,8 +36,8 @@ constexpr std::array<Figure, 10> figures = {{
     {"line/short", Kind::Line, 100, 100, 112, 107, Plot::Xor},
     {"rectangle/large", Kind::Rectangle, 10, 10, 630, 470, Plot::Xor},
     {"rectangle/handle", Kind::Rectangle, 100, 100, 106, 106, Plot::Xor},
-    {"ellipse/large", Kind::Ellipse, 320, 240, 300, 220, Plot::Store},
-    {"ellipse/small", Kind::Ellipse, 100, 100, 20, 10, Plot::Store},
+    {"ellipse/large", Kind::Ellipse, 320, 240, 300, 220, Plot::Copy},
+    {"ellipse/small", Kind::Ellipse, 100, 100, 20, 10, Plot::Copy},
 }};
 
 void draw(Framebuffer& fb, const Figure& figure, std::uint8_t colour) {
@@ -99,7 +99,7 @@ void raster(benchmark::State& state, const Figure& figure) {
       if (figure.plot == Plot::Xor) {
         fill<Plot::Xor>(*fb, offsets, static_cast<std::uint8_t>(i));
       } else {
-        fill<Plot::Store>(*fb, offsets, static_cast<std::uint8_t>(i));
+        fill<Plot::Copy>(*fb, offsets, static_cast<std::uint8_t>(i));
       }
     }
     benchmark::ClobberMemory();

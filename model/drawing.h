@@ -19,5 +19,5 @@ class Drawing {
 
  private:
   Collection elements;
-  Display* display;  // not owned; kept for the tools' sake
+  Display* display;  // not owned; never read: each element keeps its own
 };

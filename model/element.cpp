@@ -5,7 +5,7 @@
 
 Element::Element(Display* display) : display(display), visible(0), grabbedHandle(-1) {}
 
-Element::~Element() { delete[] handles; }
+Element::~Element() = default;
 
 void Element::moveHandle(std::int16_t dx, std::int16_t dy) {
   if (!hasGrabbedHandle()) return;
@@ -57,7 +57,7 @@ std::int16_t Element::grabHandle(Point p) {
 
 void Element::initCorners(Point a, Point b) {
   count = 4;
-  handles = new Handle[4];
+  handles = std::make_unique<Handle[]>(4);
   setBounds(a, b);
   handles[0] = Point(left, top);
   handles[1] = Point(right, top);

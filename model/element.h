@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "devices/display.h"
 #include "devices/point.h"
@@ -66,7 +67,7 @@ class Element {
   Display* display;  // not owned
   std::int16_t visible;
   std::int16_t count = 0;
-  Handle* handles = nullptr;  // owned; count of them
+  std::unique_ptr<Handle[]> handles;  // count of them
   std::int16_t grabbedHandle;
   std::int16_t left = 0;
   std::int16_t right = 0;

@@ -2,7 +2,7 @@
 
 Line::Line(Display* display, Point a, Point b) : Element(display) {
   count = 2;
-  handles = new Handle[2];
+  handles = std::make_unique<Handle[]>(2);
   setBounds(a, b);
   handles[0] = a;
   handles[1] = b;

@@ -4,18 +4,18 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/raster/palette.h"
 #include "platform/raster/raster.h"
 
 namespace {
 
-constexpr std::uint8_t DefaultColour = 63;
-constexpr std::uint8_t ColourBits = 0x3F;
+constexpr std::uint8_t DefaultColour = platform::ColourMask;
 
 struct GraphicsState {
   bool open = false;
   int result = grOk;
   std::string reason;
-  platform::Plot plot = platform::Plot::Store;
+  platform::Plot plot = platform::Plot::Copy;
   std::uint8_t colour = DefaultColour;
   int fillPattern = SOLID_FILL;
   std::uint8_t fillColour = DefaultColour;
@@ -30,7 +30,7 @@ GraphicsState& state() {
 int word(int value) { return static_cast<std::int16_t>(value); }
 
 // A pixel holds a 6-bit colour value; higher bits have no colour to show.
-std::uint8_t colourValue(int colour) { return static_cast<std::uint8_t>(colour & ColourBits); }
+std::uint8_t colourValue(int colour) { return static_cast<std::uint8_t>(colour & platform::ColourMask); }
 
 // Runs a figure only in graphics mode, and has it presented.
 template <class Figure>
@@ -83,7 +83,7 @@ void cleardevice() {
 }
 
 void setwritemode(int mode) {
-  if (mode == COPY_PUT) state().plot = platform::Plot::Store;
+  if (mode == COPY_PUT) state().plot = platform::Plot::Copy;
   if (mode == XOR_PUT) state().plot = platform::Plot::Xor;
 }
 

@@ -14,7 +14,7 @@ std::unique_ptr<Host>& installed() {
 
 void Host::mouseRequest(Registers& registers) {
   const std::uint32_t before = mouse_.cursorVersion();
-  const bool placing = registers.ax == 4;
+  const bool placing = registers.ax == SetPosition;
   mouse_.request(registers);
   if (placing) pointerPlaced(mouse_.x(), mouse_.y());
   if (mouse_.cursorVersion() != before) screenChanged();

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/machine/pc_keys.h"
+#include "platform/machine/utf8.h"
 
 namespace platform {
 namespace {
@@ -91,24 +92,10 @@ std::optional<long> signedNumber(std::string_view word, long limit) {
 // Code points of UTF-8 text; nullopt when the bytes are not valid UTF-8.
 std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
   std::vector<char32_t> characters;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80             ? 1
-                       : (lead & 0xE0) == 0xC0 ? 2
-                       : (lead & 0xF0) == 0xE0 ? 3
-                       : (lead & 0xF8) == 0xF0 ? 4
-                                               : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return std::nullopt;
-    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
-    characters.push_back(code);
-    i += static_cast<std::size_t>(length);
+  while (!text.empty()) {
+    const auto point = takeCodePoint(text);
+    if (!point) return std::nullopt;
+    characters.push_back(*point);
   }
   return characters;
 }

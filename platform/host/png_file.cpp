@@ -11,8 +11,6 @@
 namespace platform {
 namespace {
 
-constexpr int ColourCount = 64;
-
 std::array<png_color, ColourCount> egaPalette() {
   std::array<png_color, ColourCount> palette{};
   for (int value = 0; value < ColourCount; ++value) {

@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/raster/palette.h"
+
 namespace platform {
 namespace {
 
 constexpr int CursorSize = 16;
 constexpr std::size_t MaskWords = 32;  // screen mask, then cursor mask
-constexpr std::uint8_t AllColourBits = 0x3F;
 
 // The default arrow, drawn as it shows: '#' white, 'o' black, '.' the picture.
 // clang-format off
@@ -59,27 +60,27 @@ MouseDriver::MouseDriver(int buttonCount) : buttonCount_(std::clamp(buttonCount,
 
 void MouseDriver::request(Registers& registers) {
   switch (registers.ax) {
-    case 0:
+    case ResetAndStatus:
       reset();
       registers.ax = 0xFFFF;
       registers.bx = word(buttonCount_);
       break;
-    case 1:
+    case ShowCursor:
       showCursor();
       break;
-    case 2:
+    case HideCursor:
       hideCursor();
       break;
-    case 3:
+    case PositionAndButtons:
       readPosition(registers);
       break;
-    case 4:
+    case SetPosition:
       placePointer(signedWord(registers.cx), signedWord(registers.dx));
       break;
-    case 6:
+    case ButtonReleases:
       readReleases(registers);
       break;
-    case 9:
+    case DefineGraphicsCursor:
       defineCursor(registers);
       break;
     default:
@@ -125,8 +126,8 @@ void MouseDriver::drawCursor(Framebuffer& picture) const {
       const int y = top + row;
       if (!Framebuffer::onScreen(x, y)) continue;
       const unsigned bit = 0x8000u >> column;
-      const std::uint8_t screen = (masks_[row] & bit) != 0 ? AllColourBits : 0;
-      const std::uint8_t cursor = (masks_[CursorSize + row] & bit) != 0 ? AllColourBits : 0;
+      const std::uint8_t screen = (masks_[row] & bit) != 0 ? ColourMask : 0;
+      const std::uint8_t cursor = (masks_[CursorSize + row] & bit) != 0 ? ColourMask : 0;
       std::uint8_t& pixel = picture.at(x, y);
       pixel = static_cast<std::uint8_t>((pixel & screen) ^ cursor);
     }

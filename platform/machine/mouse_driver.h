@@ -8,9 +8,19 @@
 
 namespace platform {
 
-// The stand-in for the mouse driver: functions 0, 1, 2, 3, 4, 6 and 9 of the
-// mouse interrupt, the pointer and buttons the host feeds it, and the cursor
-// it puts on the presented picture (never into the framebuffer).
+// The functions of the mouse interrupt, by their number in AX.
+enum MouseFunction : std::uint16_t {
+  ResetAndStatus = 0,
+  ShowCursor = 1,
+  HideCursor = 2,
+  PositionAndButtons = 3,
+  SetPosition = 4,
+  ButtonReleases = 6,
+  DefineGraphicsCursor = 9,
+};
+
+// The stand-in for the mouse driver: the functions above, the pointer and buttons the host feeds it, and the
+// cursor it puts on the presented picture (never into the framebuffer).
 class MouseDriver {
  public:
   static constexpr int Left = 0;

@@ -4,6 +4,10 @@
 
 namespace platform {
 
+// The 64 values of a 6-bit EGA colour, and the bits that hold one.
+constexpr int ColourCount = 64;
+constexpr std::uint8_t ColourMask = ColourCount - 1;
+
 struct Rgb {
   std::uint8_t r, g, b;
 };

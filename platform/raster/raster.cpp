@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/raster/floor_divide.h"
 #include "platform/raster/font8x8.h"
 
 namespace platform {
@@ -14,7 +15,7 @@ using Wide = long long;
 
 template <Plot plot>
 void put(std::uint8_t& pixel, std::uint8_t colour) {
-  if constexpr (plot == Plot::Store) {
+  if constexpr (plot == Plot::Copy) {
     pixel = colour;
   } else {
     pixel ^= colour;
@@ -55,7 +56,7 @@ void horizontalRun(Framebuffer& fb, int y, int left, int right, std::uint8_t col
   if (left > right) return;
   std::uint8_t* const start = &fb.at(left, y);
   const auto count = static_cast<std::size_t>(right - left + 1);
-  if constexpr (plot == Plot::Store) {
+  if constexpr (plot == Plot::Copy) {
     storeRun(start, count, colour);
   } else {
     xorRun(start, count, colour);
@@ -71,12 +72,7 @@ void verticalRun(Framebuffer& fb, int x, int top, int bottom, std::uint8_t colou
   for (int y = top; y <= bottom; ++y) put<plot>(fb.at(x, y), colour);
 }
 
-Wide floorDiv(Wide numerator, Wide denominator) {
-  const Wide quotient = numerator / denominator;
-  return (numerator % denominator != 0 && (numerator < 0) != (denominator < 0)) ? quotient - 1 : quotient;
-}
-
-Wide ceilDiv(Wide numerator, Wide denominator) { return -floorDiv(-numerator, denominator); }
+Wide ceilDivide(Wide numerator, Wide denominator) { return -floorDivide(-numerator, denominator); }
 
 // A line along its major axis: step i (0..run) moves one pixel along it and
 // the minor axis has moved floor((2*i*rise + run) / (2*run)) pixels, i.e.
@@ -90,7 +86,7 @@ struct LineWalk {
 
   int majorSize() const { return steep ? ScreenHeight : ScreenWidth; }
   int minorSize() const { return steep ? ScreenWidth : ScreenHeight; }
-  Wide minorOffset(Wide step) const { return floorDiv(2 * step * rise + run, 2 * run); }
+  Wide minorOffset(Wide step) const { return floorDivide(2 * step * rise + run, 2 * run); }
 };
 
 LineWalk lineWalk(int x1, int y1, int x2, int y2) {
@@ -118,8 +114,8 @@ std::pair<Wide, Wide> visibleSteps(const LineWalk& walk) {
     return minorOnScreen ? std::pair{first, last} : std::pair{Wide{1}, Wide{0}};
   }
   // offset >= nearEdge from this step on; offset <= farEdge up to that one.
-  first = std::max(first, ceilDiv(2 * walk.run * nearEdge - walk.run, 2 * walk.rise));
-  last = std::min(last, ceilDiv(2 * walk.run * (farEdge + 1) - walk.run, 2 * walk.rise) - 1);
+  first = std::max(first, ceilDivide(2 * walk.run * nearEdge - walk.run, 2 * walk.rise));
+  last = std::min(last, ceilDivide(2 * walk.run * (farEdge + 1) - walk.run, 2 * walk.rise) - 1);
   return {first, last};
 }
 
@@ -243,10 +239,10 @@ void mirroredRow(Framebuffer& fb, int cx, int cy, Wide dy, Wide first, Wide last
   const auto near = static_cast<int>(first), far = static_cast<int>(last), down = static_cast<int>(dy);
   for (const int y : {cy - down, cy + down}) {
     if (first == 0) {
-      horizontalRun<Plot::Store>(fb, y, cx - far, cx + far, colour);
+      horizontalRun<Plot::Copy>(fb, y, cx - far, cx + far, colour);
     } else {
-      horizontalRun<Plot::Store>(fb, y, cx - far, cx - near, colour);
-      horizontalRun<Plot::Store>(fb, y, cx + near, cx + far, colour);
+      horizontalRun<Plot::Copy>(fb, y, cx - far, cx - near, colour);
+      horizontalRun<Plot::Copy>(fb, y, cx + near, cx + far, colour);
     }
     if (dy == 0) break;
   }
@@ -255,8 +251,8 @@ void mirroredRow(Framebuffer& fb, int cx, int cy, Wide dy, Wide first, Wide last
 void interiorRow(Framebuffer& fb, int cx, int cy, Wide dy, Wide first, std::uint8_t colour) {
   if (first == 0) return;
   const auto inner = static_cast<int>(first - 1), down = static_cast<int>(dy);
-  horizontalRun<Plot::Store>(fb, cy - down, cx - inner, cx + inner, colour);
-  if (dy != 0) horizontalRun<Plot::Store>(fb, cy + down, cx - inner, cx + inner, colour);
+  horizontalRun<Plot::Copy>(fb, cy - down, cx - inner, cx + inner, colour);
+  if (dy != 0) horizontalRun<Plot::Copy>(fb, cy + down, cx - inner, cx + inner, colour);
 }
 
 void textGlyph(Framebuffer& fb, int x, int y, const Glyph& glyph, std::uint8_t colour) {
@@ -275,7 +271,7 @@ void rasterLine(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t co
   if (plot == Plot::Xor) {
     line<Plot::Xor>(fb, x1, y1, x2, y2, colour);
   } else {
-    line<Plot::Store>(fb, x1, y1, x2, y2, colour);
+    line<Plot::Copy>(fb, x1, y1, x2, y2, colour);
   }
 }
 
@@ -283,7 +279,7 @@ void rasterRectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8
   if (plot == Plot::Xor) {
     rectangle<Plot::Xor>(fb, x1, y1, x2, y2, colour);
   } else {
-    rectangle<Plot::Store>(fb, x1, y1, x2, y2, colour);
+    rectangle<Plot::Copy>(fb, x1, y1, x2, y2, colour);
   }
 }
 

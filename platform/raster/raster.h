@@ -7,7 +7,7 @@
 namespace platform {
 
 // How a figure's pixels meet the framebuffer.
-enum class Plot { Store, Xor };
+enum class Plot { Copy, Xor };
 
 // Exact rasters: each plots every pixel of its figure once, clipped to the
 // screen without changing which on-screen pixels the figure has.

@@ -26,9 +26,8 @@ int buttonOf(Uint8 sdlButton) {
 }  // namespace
 
 void WindowHost::handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) quit();
   switch (event.type) {
-    case SDL_QUIT:
-      quit();
     case SDL_KEYDOWN:
       handleKey(event.key);
       break;

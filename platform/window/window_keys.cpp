@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/machine/pc_keys.h"
+#include "platform/machine/utf8.h"
 
 namespace platform {
 namespace {
@@ -80,24 +81,6 @@ std::optional<PcKey> namedKey(SDL_Keycode key) {
 
 bool letterOrDigit(SDL_Keycode key) {
   return (key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9);
-}
-
-// The code point at the front of text, which it consumes; a broken sequence
-// gives nullopt and loses one byte.
-std::optional<char32_t> takeCodePoint(std::string_view& text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  text.remove_prefix(1);
-  if (lead < 0x80) return lead;
-  const int trailing = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (trailing < 0 || text.size() < static_cast<std::size_t>(trailing)) return std::nullopt;
-  char32_t point = lead & (0x3F >> trailing);
-  for (int i = 0; i < trailing; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    point = (point << 6) | (next & 0x3F);
-  }
-  text.remove_prefix(trailing);
-  return point;
 }
 
 }  // namespace

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/raster/floor_divide.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
 namespace {
-
-int floorDivide(int numerator, int denominator) {
-  const int quotient = numerator / denominator;
-  return (numerator % denominator != 0 && numerator < 0) ? quotient - 1 : quotient;
-}
 
 int toScreen(int window, int origin, int scale, int size) {
   return std::clamp(floorDivide(window - origin, scale), 0, size - 1);

@@ -12,7 +12,6 @@ namespace platform {
 namespace {
 
 constexpr int FallbackRefreshRate = 60;
-constexpr int ColourCount = 64;
 
 using SurfaceColours = std::array<Uint32, ColourCount>;
 
