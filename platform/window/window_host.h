@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/window/window_input.h"
+#include "platform/host/paced_input.h"
 #include "platform/window/window_layout.h"
 
 struct SDL_Window;
@@ -66,7 +66,7 @@ class WindowHost final : public Host {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
-  WindowInput input_;
+  PacedInput input_;
   // The key just pressed was translated already; its text is not wanted.
   bool dropText_ = false;
 };

@@ -1,10 +1,10 @@
-#include "platform/window/window_input.h"
+#include "platform/host/paced_input.h"
 
 #include <utility>
 
 namespace platform {
 
-void WindowInput::motion(int x, int y) {
+void PacedInput::motion(int x, int y) {
   // Only the latest place of a run of motions matters.
   if (!queue_.empty() && queue_.back().kind == Event::Kind::Motion) {
     queue_.back().x = x;
@@ -14,22 +14,22 @@ void WindowInput::motion(int x, int y) {
   queue_.push_back({Event::Kind::Motion, x, y, 0, false, {}});
 }
 
-void WindowInput::button(int button, bool down) {
+void PacedInput::button(int button, bool down) {
   if (button < 0 || button >= static_cast<int>(held_.size()) || held_[button] == down) return;
   held_[button] = down;
   queue_.push_back({Event::Kind::Button, 0, 0, button, down, {}});
 }
 
-void WindowInput::bytes(std::vector<std::uint8_t> bytes) {
+void PacedInput::bytes(std::vector<std::uint8_t> bytes) {
   if (bytes.empty()) return;
   queue_.push_back({Event::Kind::Bytes, 0, 0, 0, false, std::move(bytes)});
 }
 
-void WindowInput::releaseButtons() {
+void PacedInput::releaseButtons() {
   for (int b = 0; b < static_cast<int>(held_.size()); ++b) button(b, false);
 }
 
-bool WindowInput::beginPass(MouseDriver& mouse, Console& console) {
+bool PacedInput::beginPass(MouseDriver& mouse, Console& console) {
   const bool applied = applyDue(mouse, console);
   const bool idle = !applied && !appliedLast_ && !placed_ && queue_.empty() && console.empty();
   appliedLast_ = applied;
@@ -37,13 +37,13 @@ bool WindowInput::beginPass(MouseDriver& mouse, Console& console) {
   return idle;
 }
 
-void WindowInput::applyAll(MouseDriver& mouse, Console& console) {
+void PacedInput::applyAll(MouseDriver& mouse, Console& console) {
   Boundary boundary;
   for (const Event& event : queue_) apply(event, boundary, mouse, console);
   queue_.clear();
 }
 
-bool WindowInput::applyDue(MouseDriver& mouse, Console& console) {
+bool PacedInput::applyDue(MouseDriver& mouse, Console& console) {
   Boundary boundary;
   bool applied = false;
   while (!queue_.empty() && due(queue_.front(), boundary, mouse, console)) {
@@ -60,8 +60,8 @@ bool WindowInput::applyDue(MouseDriver& mouse, Console& console) {
 // the position request, which every pass makes, so one change per boundary
 // is enough for it. A key waits until the one before it was read and no mouse
 // change of this boundary could be noticed before it.
-bool WindowInput::due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
-                      const Console& console) {
+bool PacedInput::due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
+                     const Console& console) {
   switch (event.kind) {
     case Event::Kind::Motion:
       return true;
@@ -74,7 +74,7 @@ bool WindowInput::due(const Event& event, const Boundary& boundary, const MouseD
   return false;
 }
 
-void WindowInput::apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console) {
+void PacedInput::apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console) {
   switch (event.kind) {
     case Event::Kind::Motion:
       if (event.x == mouse.x() && event.y == mouse.y()) return;

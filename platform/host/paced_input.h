@@ -10,16 +10,17 @@
 
 namespace platform {
 
-// The window's input, held back and handed to the mouse driver and the
-// console at the polling loop's pace, so that the loop notices every change:
-// a click is never lost however quick, and nothing overtakes a key.
-class WindowInput final {
+// A host's input (a window's or a page's), held back and handed to the mouse
+// driver and the console at the polling loop's pace, so that the loop notices
+// every change: a click is never lost however quick, and nothing overtakes a
+// key.
+class PacedInput final {
  public:
   // Positions are screen pixels.
   void motion(int x, int y);
   void button(int button, bool down);
   void bytes(std::vector<std::uint8_t> bytes);
-  // Releases every button held or about to be (the window lost the focus).
+  // Releases every button held or about to be (the host lost the focus).
   void releaseButtons();
   // The program moved the pointer, so the next pass has something to see.
   void pointerPlaced() { placed_ = true; }

@@ -1,4 +1,4 @@
-#include "platform/window/window_input.h"
+#include "platform/host/paced_input.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,9 @@
 namespace {
 
 using platform::MouseDriver;
-using platform::WindowInput;
+using platform::PacedInput;
 
-// The window host's input pacing without a window: the events a test queues
+// The hosts' input pacing without a window or a page: the events a test queues
 // reach the driver and the console at the loop's pass boundaries.
 class PacedHost final : public platform::Host {
  public:
@@ -31,7 +31,7 @@ class PacedHost final : public platform::Host {
   }
   void waitForByte() override { input.applyAll(mouse_, console_); }
 
-  WindowInput input;
+  PacedInput input;
   bool idle = false;
   int passes = 0;
 };
@@ -61,7 +61,7 @@ class RecordingApplication final : public Application {
 
 struct PacingRow {
   const char* name;
-  std::function<void(WindowInput&)> queue;
+  std::function<void(PacedInput&)> queue;
   std::vector<std::string> delivered;
 };
 
@@ -84,17 +84,17 @@ constexpr int L = MouseDriver::Left;
 constexpr int R = MouseDriver::Right;
 constexpr int M = MouseDriver::Middle;
 
-TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
+TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
   const PacingRow rows[] = {
       {"a click quicker than a pass",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(100, 50);
          in.button(L, true);
          in.button(L, false);
        },
        {"move 100,50", "down", "up"}},
       {"a double click",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(100, 50);
          in.button(L, true);
          in.button(L, false);
@@ -103,7 +103,7 @@ TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
        },
        {"move 100,50", "down", "up", "down", "up"}},
       {"a drag, its motions merged",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(10, 10);
          in.button(L, true);
          in.motion(20, 20);
@@ -112,7 +112,7 @@ TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
        },
        {"move 10,10", "down", "move 30,30", "up"}},
       {"a right click between left ones",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(5, 5);
          in.button(L, true);
          in.button(L, false);
@@ -123,7 +123,7 @@ TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
        },
        {"move 5,5", "down", "up", "rdown", "rup", "down", "up"}},
       {"keys keep their place among clicks",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.bytes({'a'});
          in.motion(7, 7);
          in.button(L, true);
@@ -133,14 +133,14 @@ TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
        },
        {"key 97", "move 7,7", "down", "up", "key 98", "key 267"}},
       {"focus lost with the button held",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(50, 60);
          in.button(L, true);
          in.releaseButtons();
        },
        {"move 50,60", "down", "up"}},
       {"focus lost with nothing held",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(50, 60);
          in.releaseButtons();
        },
@@ -148,7 +148,7 @@ TEST(WindowInput, EveryChangeReachesTheLoopInOrder) {
       // The middle button held keeps the left from counting as held, and the
       // queue moves on although the loop never asks for its releases.
       {"the middle button held across a left click",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.motion(3, 4);
          in.button(M, true);
          in.button(L, true);
@@ -166,34 +166,34 @@ constexpr std::pair<std::uint16_t, std::uint16_t> LoopRequests[] = {{3, 0}, {6, 
 
 // The loop may wait only once a whole pass has seen nothing new and nothing
 // is left to hand over.
-TEST(WindowInput, IdleOnlyAfterAWholeQuietPass) {
+TEST(PacedInput, IdleOnlyAfterAWholeQuietPass) {
   const struct {
     const char* name;
-    std::function<void(WindowInput&)> queue;
+    std::function<void(PacedInput&)> queue;
     bool readKeys;
     std::vector<bool> idleAtBoundary;
   } rows[] = {
-      {"no input", [](WindowInput&) {}, true, {true, true}},
-      {"one motion", [](WindowInput& in) { in.motion(1, 2); }, true, {false, false, true}},
+      {"no input", [](PacedInput&) {}, true, {true, true}},
+      {"one motion", [](PacedInput& in) { in.motion(1, 2); }, true, {false, false, true}},
       {"a quick click",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.button(L, true);
          in.button(L, false);
        },
        true,
        {false, false, false, true}},
       {"two keys",
-       [](WindowInput& in) {
+       [](PacedInput& in) {
          in.bytes({'a'}), in.bytes({0, 0x3B});
        },
        true,
        {false, false, false, true}},
-      {"a key nobody reads", [](WindowInput& in) { in.bytes({'a'}); }, false, {false, false, false}},
+      {"a key nobody reads", [](PacedInput& in) { in.bytes({'a'}); }, false, {false, false, false}},
   };
   for (const auto& row : rows) {
     MouseDriver mouse;
     platform::Console console;
-    WindowInput input;
+    PacedInput input;
     row.queue(input);
     std::vector<bool> idle;
     for (std::size_t i = 0; i < row.idleAtBoundary.size(); ++i) {
@@ -211,10 +211,10 @@ TEST(WindowInput, IdleOnlyAfterAWholeQuietPass) {
   }
 }
 
-TEST(WindowInput, PointerPlacedByTheProgramKeepsTheNextPassBusy) {
+TEST(PacedInput, PointerPlacedByTheProgramKeepsTheNextPassBusy) {
   MouseDriver mouse;
   platform::Console console;
-  WindowInput input;
+  PacedInput input;
   ASSERT_TRUE(input.beginPass(mouse, console));
   input.pointerPlaced();
   EXPECT_FALSE(input.beginPass(mouse, console));
