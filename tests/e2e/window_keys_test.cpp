@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/program_window.h"
-#include "tests/e2e/x_session.h"
+#include "tests/support/program_window.h"
+#include "tests/support/x_session.h"
 
 namespace e2e {
 namespace {

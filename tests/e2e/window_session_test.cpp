@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "tests/e2e/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace e2e {
 namespace {

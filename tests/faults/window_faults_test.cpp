@@ -1,7 +1,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "tests/e2e/window_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace e2e {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "tests/model/kinds.h"
+#include "tests/support/element_kinds.h"
 #include "tests/support/recording_display.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/call_log.h"
-#include "tests/model/kinds.h"
+#include "tests/support/call_log.h"
+#include "tests/support/element_kinds.h"
 #include "tests/support/recording_display.h"
 
 namespace {

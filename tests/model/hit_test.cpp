@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "tests/model/kinds.h"
+#include "tests/support/element_kinds.h"
 #include "tests/support/recording_display.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/model/kinds.h"
+#include "tests/support/element_kinds.h"
 #include "tests/support/recording_display.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/raster.h"
-#include "tests/model/kinds.h"
+#include "tests/support/element_kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
 

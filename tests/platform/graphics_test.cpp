@@ -9,7 +9,7 @@
 
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 
 namespace {
 

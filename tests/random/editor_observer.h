@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "editor/diagram_editor.h"
-#include "tests/random/figure.h"
+#include "tests/support/figure.h"
 
 // What the editor's model says must be on the screen: every visible element,
 // every shown handle square and a dragging creation tool's outline.

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/raster/framebuffer.h"
-#include "tests/random/figure.h"
+#include "tests/support/figure.h"
 
 // The picture that exclusive-or figures make together, kept up to date by
 // painting only the figures that came or went since the last update: each

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 #include "tests/support/picture.h"
 
 namespace {

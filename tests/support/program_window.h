@@ -7,8 +7,8 @@
 
 #include "devices/point.h"
 #include "platform/raster/framebuffer.h"
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/x_session.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x_session.h"
 
 namespace e2e {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/program_window.h"
-#include "tests/e2e/x_session.h"
-#include "tests/random/figure.h"
+#include "tests/support/figure.h"
+#include "tests/support/program_window.h"
+#include "tests/support/x_session.h"
 
 namespace e2e {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devices/point.h"
-#include "tests/model/kinds.h"
+#include "tests/support/element_kinds.h"
 
 // Expected RecordingDisplay logs, built from the figures they draw.
 using CallLog = std::vector<std::string>;

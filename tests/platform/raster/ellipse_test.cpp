@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/graphics_fixture.h"
+#include "tests/support/graphics_fixture.h"
 #include "tests/support/picture.h"
 
 namespace {

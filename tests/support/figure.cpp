@@ -1,4 +1,4 @@
-#include "tests/random/figure.h"
+#include "tests/support/figure.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "tests/e2e/program_window.h"
+#include "tests/support/program_window.h"
 
 #include <algorithm>
 #include <cstdio>

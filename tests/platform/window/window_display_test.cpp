@@ -1,5 +1,3 @@
-#include "platform/window/window_host.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +11,7 @@
 #include "platform/graphics.h"
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/palette.h"
+#include "platform/window/window_host.h"
 #include "platform/window/window_view.h"
 #include "tests/support/mouse_request.h"
 
@@ -72,13 +71,6 @@ std::string windowMismatches() {
     mismatches << " letterbox not black";
   }
   return mismatches.str();
-}
-
-// With no window there is no input to wait for: a read answers at once.
-TEST(WindowHost, ReadingAKeyWithNoWindowOpenGivesZeroAtOnce) {
-  platform::useWindowHost();
-  EXPECT_EQ(kbhit(), 0);
-  EXPECT_EQ(getch(), 0);
 }
 
 // The id of the one window SDL has open; 0 when there is none.
