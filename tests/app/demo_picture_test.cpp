@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/host/png_file.h"
 #include "platform/raster/framebuffer.h"
+#include "tests/support/child_process.h"
 #include "tests/support/picture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ namespace {
 // any pixel of it shows here, and the picture is made anew with
 //   build/bin/diagram-replay docs/demo.script docs/demo.png
 TEST(DemoPicture, ReplayOfTheReadmeScriptGivesTheReadmePicture) {
-  const std::string fresh = ::testing::TempDir() + "demo.png";
-  const std::string command =
-      std::string("'") + DIAGRAM_REPLAY + "' '" + DEMO_DIR + "/demo.script' '" + fresh + "'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << command;
+  const std::string fresh = scratchPath("demo.png");
+  ChildProcess::Options options;
+  options.arguments = {std::string(DEMO_DIR) + "/demo.script", fresh};
+  const ChildOutcome outcome = runToEnd(DIAGRAM_REPLAY, options);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
 
   platform::Framebuffer expected;
   platform::Framebuffer actual;

@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "tests/app/program_session.h"
+#include "tests/support/colours.h"
 
 namespace {
-
-constexpr std::uint8_t LightGrey = 7;  // elements
-constexpr std::uint8_t LightRed = 60;  // outlines while dragging
 
 // A drag from (100, 100) over (180, 140) to (200, 140) with the tool of the key.
 constexpr const char* DragUntilRelease =
@@ -47,12 +45,12 @@ TEST(ProgramDrag, EachCreationToolShowsItsOutlineThenLeavesItsElement) {
     session
         .then(std::string("key ") + row.key + "\n" + DragUntilRelease,
               [&](const platform::Framebuffer& screen) {
-                outline = pixelsOf(screen, LightRed);
-                EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, LightRed}));
+                outline = pixelsOf(screen, OutlineValue);
+                EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, OutlineValue}));
               })
         .then("up left\n", [&](const platform::Framebuffer& screen) {
-          element = pixelsOf(screen, LightGrey);
-          EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, LightGrey}));
+          element = pixelsOf(screen, ElementValue);
+          EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0, ElementValue}));
         });
     const ProgramSession::Outcome outcome = session.run();
     ASSERT_EQ(outcome.piecesSpent, 2U);
@@ -74,7 +72,7 @@ TEST(ProgramDrag, DragUpAndLeftLeavesTheSameRectangle) {
     ProgramSession session;
     session.then(
         std::string("key alt+r\nmove ") + from + "\ndown left\nmove 300 300\nmove " + to + "\nup left\n",
-        [result](const platform::Framebuffer& screen) { *result = pixelsOf(screen, LightGrey); });
+        [result](const platform::Framebuffer& screen) { *result = pixelsOf(screen, ElementValue); });
     session.run();
   }
   EXPECT_FALSE(forwards.empty());
@@ -93,7 +91,7 @@ TEST(ProgramDrag, ClickSeenAsAReleaseOnlyMakesNothing) {
               EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{0}));
             })
       .then("down left\nmove 150 130\nup left\n", [](const platform::Framebuffer& screen) {
-        const std::set<Pixel> line = pixelsOf(screen, LightGrey);
+        const std::set<Pixel> line = pixelsOf(screen, ElementValue);
         EXPECT_TRUE(line.contains({100, 100}));
         EXPECT_TRUE(line.contains({150, 130}));
       });

@@ -4,11 +4,9 @@
 #include <string>
 
 #include "tests/app/program_session.h"
+#include "tests/support/colours.h"
 
 namespace {
-
-constexpr std::uint8_t LightGrey = 7;
-constexpr std::uint8_t LightRed = 60;
 
 const std::set<std::uint8_t> blankScreen = {0};
 
@@ -41,13 +39,13 @@ TEST(ProgramKeys, EscDuringADragWaitsForTheRelease) {
   session
       .then("key alt+l\nmove 100 100\ndown left\nmove 200 150\nkey esc\nkey esc\n",
             [](const platform::Framebuffer& screen) {
-              EXPECT_TRUE(screen.at(200, 150) == LightRed);
-              EXPECT_TRUE(pixelsOf(screen, LightGrey).empty());
+              EXPECT_TRUE(screen.at(200, 150) == OutlineValue);
+              EXPECT_TRUE(pixelsOf(screen, ElementValue).empty());
             })
       .then("up left\n",
             [](const platform::Framebuffer& screen) {
-              EXPECT_TRUE(pixelsOf(screen, LightRed).empty());
-              EXPECT_EQ(screen.at(200, 150), LightGrey);
+              EXPECT_TRUE(pixelsOf(screen, OutlineValue).empty());
+              EXPECT_EQ(screen.at(200, 150), ElementValue);
             })
       .then("key esc\nkey alt+l\n" + std::string(DrawALine));
   const ProgramSession::Outcome outcome = session.run();
@@ -72,7 +70,7 @@ TEST(ProgramKeys, RightButtonAndOtherKeysDoNothing) {
           [](const platform::Framebuffer& screen) { EXPECT_EQ(valuesOn(screen), blankScreen); })
       // Still the line tool: a left drag from where the pointer is.
       .then("down left\nmove 150 150\nup left\n", [](const platform::Framebuffer& screen) {
-        const std::set<Pixel> line = pixelsOf(screen, LightGrey);
+        const std::set<Pixel> line = pixelsOf(screen, ElementValue);
         EXPECT_TRUE(line.contains({200, 150}));
         EXPECT_TRUE(line.contains({150, 150}));
         EXPECT_TRUE(line.contains({175, 150}));

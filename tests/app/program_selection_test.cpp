@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "tests/app/program_session.h"
+#include "tests/support/colours.h"
 
 namespace {
-
-constexpr std::uint8_t Blank = 0;
-constexpr std::uint8_t LightGrey = 7;  // elements
-constexpr std::uint8_t Yellow = 62;    // handle squares
 
 struct Expected {
   int x;
@@ -49,38 +46,41 @@ TEST(ProgramSelection, SelectAddMoveReshapeAndPutAway) {
   ProgramSession session;
   session
       .then(std::string(TwoElementsAndSelection) + "move 150 125\ndown left\nup left\n",
-            expect(joined({handleAt(100, 100, Yellow), handleAt(200, 100, Yellow), handleAt(100, 150, Yellow),
-                           handleAt(200, 150, Yellow), handleAt(300, 300, Blank)})))
+            expect(joined({handleAt(100, 100, HandleValue), handleAt(200, 100, HandleValue),
+                           handleAt(100, 150, HandleValue), handleAt(200, 150, HandleValue),
+                           handleAt(300, 300, BlankValue)})))
       // A press on the line adds it; the rectangle stays selected.
       .then("move 350 325\ndown left\nup left\n",
-            expect(
-                joined({handleAt(300, 300, Yellow), handleAt(400, 350, Yellow), handleAt(100, 100, Yellow)})))
+            expect(joined({handleAt(300, 300, HandleValue), handleAt(400, 350, HandleValue),
+                           handleAt(100, 100, HandleValue)})))
       // A drag from the rectangle's body moves both by (20, 10).
-      .then(
-          "move 150 125\ndown left\nmove 160 130\nmove 170 135\nup left\n",
-          expect(joined({{{120, 130, LightGrey}, {100, 130, Blank}, {320, 310, LightGrey}, {300, 300, Blank}},
-                         handleAt(120, 110, Yellow),
-                         handleAt(100, 100, Blank),
-                         handleAt(320, 310, Yellow),
-                         handleAt(300, 300, Blank),
-                         handleAt(420, 360, Yellow)})))
+      .then("move 150 125\ndown left\nmove 160 130\nmove 170 135\nup left\n",
+            expect(joined({{{120, 130, ElementValue},
+                            {100, 130, BlankValue},
+                            {320, 310, ElementValue},
+                            {300, 300, BlankValue}},
+                           handleAt(120, 110, HandleValue),
+                           handleAt(100, 100, BlankValue),
+                           handleAt(320, 310, HandleValue),
+                           handleAt(300, 300, BlankValue),
+                           handleAt(420, 360, HandleValue)})))
       // The bottom right corner, dragged by (30, 30), takes its row and column along.
       .then("move 221 161\ndown left\nmove 251 191\nup left\n",
-            expect(joined({{{250, 150, LightGrey}, {220, 130, Blank}, {180, 190, LightGrey}},
-                           handleAt(250, 190, Yellow),
-                           handleAt(250, 110, Yellow),
-                           handleAt(120, 190, Yellow),
-                           handleAt(120, 110, Yellow),
-                           handleAt(220, 160, Blank)})))
+            expect(joined({{{250, 150, ElementValue}, {220, 130, BlankValue}, {180, 190, ElementValue}},
+                           handleAt(250, 190, HandleValue),
+                           handleAt(250, 110, HandleValue),
+                           handleAt(120, 190, HandleValue),
+                           handleAt(120, 110, HandleValue),
+                           handleAt(220, 160, BlankValue)})))
       // The line's far end moves alone.
       .then("move 419 359\ndown left\nmove 449 399\nup left\n",
-            expect(joined({{{450, 400, LightGrey}, {420, 360, Blank}, {320, 310, LightGrey}},
-                           handleAt(450, 400, Yellow),
-                           handleAt(420, 360, Blank),
-                           handleAt(320, 310, Yellow)})))
+            expect(joined({{{450, 400, ElementValue}, {420, 360, BlankValue}, {320, 310, ElementValue}},
+                           handleAt(450, 400, HandleValue),
+                           handleAt(420, 360, BlankValue),
+                           handleAt(320, 310, HandleValue)})))
       .then("key esc\n", [](const platform::Framebuffer& screen) {
-        EXPECT_TRUE(pixelsOf(screen, Yellow).empty());
-        EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{Blank, LightGrey}));
+        EXPECT_TRUE(pixelsOf(screen, HandleValue).empty());
+        EXPECT_EQ(valuesOn(screen), (std::set<std::uint8_t>{BlankValue, ElementValue}));
       });
   const ProgramSession::Outcome outcome = session.run();
   EXPECT_EQ(outcome.piecesSpent, 6U);
@@ -96,17 +96,18 @@ TEST(ProgramSelection, HandleBeforeBody) {
                    "key esc\nkey alt+r\nmove 190 140\ndown left\nmove 260 200\nup left\nkey alt+s\n"
                    "move 150 125\ndown left\nup left\n"
                    "move 201 151\ndown left\nmove 211 171\nup left\n",
-               expect(joined({{{210, 160, LightGrey}, {200, 130, Blank}, {100, 130, LightGrey}},
-                              handleAt(210, 170, Yellow),
-                              handleAt(100, 100, Yellow),
-                              handleAt(260, 200, Blank)})));
+               expect(joined({{{210, 160, ElementValue}, {200, 130, BlankValue}, {100, 130, ElementValue}},
+                              handleAt(210, 170, HandleValue),
+                              handleAt(100, 100, HandleValue),
+                              handleAt(260, 200, BlankValue)})));
   EXPECT_EQ(session.run().piecesSpent, 1U);
 }
 
 TEST(ProgramSelection, ClickSeenAsAReleaseOnlySelectsNothing) {
   ProgramSession session;
-  session.then(std::string(TwoElementsAndSelection) + "move 150 125\ndown left; up left\n",
-               [](const platform::Framebuffer& screen) { EXPECT_TRUE(pixelsOf(screen, Yellow).empty()); });
+  session.then(
+      std::string(TwoElementsAndSelection) + "move 150 125\ndown left; up left\n",
+      [](const platform::Framebuffer& screen) { EXPECT_TRUE(pixelsOf(screen, HandleValue).empty()); });
   EXPECT_EQ(session.run().piecesSpent, 1U);
 }
 
@@ -120,7 +121,7 @@ TEST(ProgramSelection, DragOnEmptySpaceChangesNothing) {
       .then("move 500 50\ndown left\nmove 150 125\nmove 350 325\nup left\n",
             [&](const platform::Framebuffer& screen) { after = screen; });
   ASSERT_EQ(session.run().piecesSpent, 2U);
-  EXPECT_FALSE(pixelsOf(before, Yellow).empty());
+  EXPECT_FALSE(pixelsOf(before, HandleValue).empty());
   EXPECT_TRUE(before == after);
 }
 

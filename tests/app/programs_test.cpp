@@ -1,52 +1,26 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/host/png_file.h"
 #include "platform/raster/framebuffer.h"
+#include "tests/support/child_process.h"
+#include "tests/support/colours.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string scratch(const std::string& name) {
-  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  return ::testing::TempDir() + test->name() + "-" + name;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-// Runs a command line through the shell, its output kept apart.
-Outcome run(const std::string& command) {
-  const std::string out = scratch("stdout");
-  const std::string err = scratch("stderr");
-  const int raw = std::system((command + " </dev/null >'" + out + "' 2>'" + err + "'").c_str());
-  Outcome outcome;
-  if (WIFEXITED(raw)) outcome.status = WEXITSTATUS(raw);
-  outcome.out = contents(out);
-  outcome.err = contents(err);
-  return outcome;
-}
-
-Outcome replay(const std::string& script, const std::string& png = "") {
-  const std::string path = scratch("input.script");
+ChildOutcome replay(const std::string& script, const std::string& png = "") {
+  const std::string path = scratchPath("input.script");
   write(path, script);
-  return run(std::string("'") + DIAGRAM_REPLAY + "' '" + path + "'" + (png.empty() ? "" : " '" + png + "'"));
+  ChildProcess::Options options;
+  options.arguments = {path};
+  if (!png.empty()) options.arguments.push_back(png);
+  return runToEnd(DIAGRAM_REPLAY, options);
 }
 
 bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
@@ -59,20 +33,20 @@ bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
 }
 
 TEST(DiagramReplay, DrawsTheScriptAndWritesThePictureWhenEscEndsIt) {
-  const std::string png = scratch("out.png");
-  const Outcome outcome =
+  const std::string png = scratchPath("out.png");
+  const ChildOutcome outcome =
       replay("key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\nkey alt+s\nkey esc\nkey esc\n", png);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
   platform::Framebuffer picture;
   ASSERT_TRUE(platform::loadPng(png, picture));
-  EXPECT_EQ(picture.at(150, 100), 7) << "the light grey line";
-  EXPECT_EQ(picture.at(150, 101), 0);
+  EXPECT_EQ(picture.at(150, 100), ElementValue) << "the light grey line";
+  EXPECT_EQ(picture.at(150, 101), BlankValue);
 }
 
 TEST(DiagramReplay, InputRunningOutSavesThePictureWithTheCursor) {
-  const std::string png = scratch("out.png");
-  const Outcome outcome = replay("move 300 200\n", png);
+  const std::string png = scratchPath("out.png");
+  const ChildOutcome outcome = replay("move 300 200\n", png);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   platform::Framebuffer picture;
   ASSERT_TRUE(platform::loadPng(png, picture));
@@ -81,8 +55,8 @@ TEST(DiagramReplay, InputRunningOutSavesThePictureWithTheCursor) {
 }
 
 TEST(DiagramReplay, BadScriptNamesFileAndLineAndExitsWithTwo) {
-  const std::string png = scratch("never.png");
-  const Outcome outcome = replay("move 1 2\nfly away\n", png);
+  const std::string png = scratchPath("never.png");
+  const ChildOutcome outcome = replay("move 1 2\nfly away\n", png);
   EXPECT_EQ(outcome.status, 2);
   EXPECT_NE(outcome.err.find("input.script: line 2"), std::string::npos) << outcome.err;
   EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
@@ -90,18 +64,24 @@ TEST(DiagramReplay, BadScriptNamesFileAndLineAndExitsWithTwo) {
 }
 
 TEST(DiagramReplay, UnreadableScriptOrNoArgumentsExitWithTwo) {
-  const Outcome missing = run(std::string("'") + DIAGRAM_REPLAY + "' '" + scratch("absent.script") + "'");
+  ChildProcess::Options absent;
+  absent.arguments = {scratchPath("absent.script")};
+  const ChildOutcome missing = runToEnd(DIAGRAM_REPLAY, absent);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("absent.script"), std::string::npos) << missing.err;
-  EXPECT_EQ(run(std::string("'") + DIAGRAM_REPLAY + "'").status, 2);
+  EXPECT_EQ(runToEnd(DIAGRAM_REPLAY).status, 2);
 }
 
 // Arguments change nothing: with or without them, no display ends it so.
 TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
-  for (const std::string arguments : {"", " --help extra"}) {
-    const Outcome outcome = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen '") +
-                                DIAGRAM + "'" + arguments);
-    EXPECT_EQ(outcome.status, 1) << arguments;
+  ChildProcess::Options options;
+  options.environment = {"SDL_VIDEODRIVER=offscreen"};
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--help", "extra"}}) {
+    options.arguments = arguments;
+    const ChildOutcome outcome = runToEnd(DIAGRAM, options);
+    EXPECT_EQ(outcome.status, 1) << arguments.size() << " arguments";
     EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1) << "one line: " << outcome.out;
   }

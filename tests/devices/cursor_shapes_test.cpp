@@ -5,6 +5,7 @@
 
 #include "devices/ms_mouse.h"
 #include "platform/host/headless_host.h"
+#include "tests/support/colours.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST(CursorShapes, DrawnAroundThePointerByItsHotSpot) {
       for (int column = 0; column < Size; ++column) {
         const std::uint8_t value =
             shown.at(pointerX - picture.hotSpotX + column, pointerY - picture.hotSpotY + row);
-        drawn += value == 63 ? '#' : value == 0 ? 'o' : value == beneath ? '.' : '?';
+        drawn += value == WhiteValue ? '#' : value == BlankValue ? 'o' : value == beneath ? '.' : '?';
       }
       EXPECT_EQ(drawn, picture.rows[row]) << picture.name << ", row " << row;
     }

@@ -8,6 +8,7 @@
 
 #include "platform/graphics.h"
 #include "platform/host/headless_host.h"
+#include "tests/support/colours.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
 
@@ -15,19 +16,15 @@ namespace {
 
 using platform::Framebuffer;
 
-constexpr std::int16_t LightGrey = 6;
-constexpr std::int16_t LightRed = 12;
-constexpr std::int16_t Yellow = 14;
-
 using NamedFigure = std::pair<const char*, std::function<void()>>;
 
 // One call of each of the five drawing operations.
 std::vector<NamedFigure> everyFigure(Display& display) {
   return {
-      {"line", [&display] { display.drawLine(Point(10, 10), Point(50, 10), LightGrey); }},
-      {"rectangle", [&display] { display.drawRectangle(Point(10, 20), Point(50, 40), LightGrey); }},
-      {"ellipse", [&display] { display.drawEllipse(Point(10, 50), Point(50, 70), LightGrey); }},
-      {"circle", [&display] { display.fillCircle(Point(30, 90), 8, LightGrey); }},
+      {"line", [&display] { display.drawLine(Point(10, 10), Point(50, 10), ElementColour); }},
+      {"rectangle", [&display] { display.drawRectangle(Point(10, 20), Point(50, 40), ElementColour); }},
+      {"ellipse", [&display] { display.drawEllipse(Point(10, 50), Point(50, 70), ElementColour); }},
+      {"circle", [&display] { display.fillCircle(Point(30, 90), 8, ElementColour); }},
       {"text", [&display] { display.drawText(Point(10, 110), "XXXX"); }},
   };
 }
@@ -36,8 +33,8 @@ class GraphicsScreenTest : public ::testing::Test {
  protected:
   // A few figures already on the screen, so that XOR has something to meet.
   void drawBackground() {
-    screen.drawRectangle(Point(5, 5), Point(200, 120), Yellow);
-    screen.drawLine(Point(0, 60), Point(250, 60), LightGrey);
+    screen.drawRectangle(Point(5, 5), Point(200, 120), HandleColour);
+    screen.drawLine(Point(0, 60), Point(250, 60), ElementColour);
   }
 
   ScreenFixture fixture;
@@ -55,11 +52,11 @@ TEST_F(GraphicsScreenTest, ColourNumbersReachTheScreenAsTheirEgaValues) {
 
 TEST_F(GraphicsScreenTest, XorFigureDrawnTwiceRestoresTheScreen) {
   const std::vector<NamedFigure> figures = {
-      {"line", [&] { screen.drawLine(Point(3, 100), Point(180, 7), LightRed); }},
-      {"steep line", [&] { screen.drawLine(Point(50, 0), Point(52, 200), Yellow); }},
-      {"rectangle", [&] { screen.drawRectangle(Point(150, 90), Point(20, 30), LightRed); }},
-      {"one-pixel rectangle", [&] { screen.drawRectangle(Point(40, 60), Point(40, 60), LightGrey); }},
-      {"line off the screen", [&] { screen.drawLine(Point(-20, -5), Point(700, 500), LightGrey); }},
+      {"line", [&] { screen.drawLine(Point(3, 100), Point(180, 7), OutlineColour); }},
+      {"steep line", [&] { screen.drawLine(Point(50, 0), Point(52, 200), HandleColour); }},
+      {"rectangle", [&] { screen.drawRectangle(Point(150, 90), Point(20, 30), OutlineColour); }},
+      {"one-pixel rectangle", [&] { screen.drawRectangle(Point(40, 60), Point(40, 60), ElementColour); }},
+      {"line off the screen", [&] { screen.drawLine(Point(-20, -5), Point(700, 500), ElementColour); }},
   };
   drawBackground();
   screen.setWriteMode(Display::XorMode);
@@ -79,9 +76,9 @@ TEST_F(GraphicsScreenTest, WriteModesOutsideCopyAndXorAreIgnored) {
     for (const std::int16_t ignored : {std::int16_t{2}, std::int16_t{-1}}) {
       screen.setWriteMode(mode);
       screen.setWriteMode(ignored);
-      screen.drawLine(from, to, Yellow);
-      screen.drawLine(from, to, Yellow);
-      const int expected = mode == Display::XorMode ? 0 : 62;
+      screen.drawLine(from, to, HandleColour);
+      screen.drawLine(from, to, HandleColour);
+      const int expected = mode == Display::XorMode ? BlankValue : HandleValue;
       EXPECT_EQ(fixture.pixel(60, 60), expected) << "mode " << mode << ", then " << ignored;
       screen.setWriteMode(Display::CopyMode);
       screen.drawLine(from, to, 0);
@@ -99,10 +96,10 @@ TEST_F(GraphicsScreenTest, CornersInEitherOrderDrawTheSameFigure) {
   using Draw = void (GraphicsScreen::*)(Point, Point, std::int16_t);
   for (const Draw draw : {Draw{&GraphicsScreen::drawRectangle}, Draw{&GraphicsScreen::drawEllipse}}) {
     for (const auto& [a, b] : boxes) {
-      (screen.*draw)(a, b, LightGrey);
+      (screen.*draw)(a, b, ElementColour);
       const Framebuffer forward = fixture.framebuffer();
       screen.clear();
-      (screen.*draw)(b, a, LightGrey);
+      (screen.*draw)(b, a, ElementColour);
       EXPECT_EQ(differingPixels(fixture.framebuffer(), forward), 0)
           << a.x << "," << a.y << " " << b.x << "," << b.y;
       screen.clear();
@@ -122,11 +119,11 @@ TEST_F(GraphicsScreenTest, EllipseIsInscribedWithHalvesTruncatedTowardZero) {
       {Point(200, 300), Point(211, 300), 205, 300, 5, 0},
   };
   for (const Case& c : cases) {
-    setcolor(7);
+    setcolor(ElementValue);
     ellipse(c.centreX, c.centreY, 0, 360, c.xRadius, c.yRadius);
     const Framebuffer expected = fixture.framebuffer();
     screen.clear();
-    screen.drawEllipse(c.corner1, c.corner2, LightGrey);
+    screen.drawEllipse(c.corner1, c.corner2, ElementColour);
     EXPECT_EQ(differingPixels(fixture.framebuffer(), expected), 0)
         << "corners " << c.corner1.x << "," << c.corner1.y << " and " << c.corner2.x << "," << c.corner2.y;
     screen.clear();
@@ -143,14 +140,14 @@ TEST_F(GraphicsScreenTest, CursorIsShownAfterEveryFigure) {
 }
 
 TEST_F(GraphicsScreenTest, TextTakesTheColourOfTheLastFigure) {
-  screen.drawLine(Point(0, 0), Point(1, 0), LightRed);
+  screen.drawLine(Point(0, 0), Point(1, 0), OutlineColour);
   screen.drawText(Point(100, 100), "Diagram");
   int lit = 0;
   for (int y = 100; y < 108; ++y) {
     for (int x = 100; x < 164; ++x) {
       if (fixture.pixel(x, y) == 0) continue;
       ++lit;
-      EXPECT_EQ(fixture.pixel(x, y), 60) << x << "," << y;
+      EXPECT_EQ(fixture.pixel(x, y), OutlineValue) << x << "," << y;
     }
   }
   EXPECT_GT(lit, 0);
@@ -227,10 +224,10 @@ TEST_F(GraphicsScreenCallsTest, MousePositionIsTheMouseRecordedPosition) {
 }
 
 TEST_F(GraphicsScreenCallsTest, CircleIsSolidInItsColour) {
-  screen.fillCircle(Point(100, 100), 5, Yellow);
-  EXPECT_EQ(getpixel(100, 100), 62u);
-  EXPECT_EQ(getpixel(105, 100), 62u);
-  EXPECT_EQ(getpixel(106, 100), 0u);
+  screen.fillCircle(Point(100, 100), 5, HandleColour);
+  EXPECT_EQ(getpixel(100, 100), unsigned{HandleValue});
+  EXPECT_EQ(getpixel(105, 100), unsigned{HandleValue});
+  EXPECT_EQ(getpixel(106, 100), unsigned{BlankValue});
 }
 
 // Without a display the program ends inside the constructor, through exit so

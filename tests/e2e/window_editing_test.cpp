@@ -29,12 +29,12 @@ TEST_F(WindowTest, EachCreationToolShowsItsOutlineWhileDraggingAndLeavesItsEleme
   std::vector<Figure> made;
   for (const ToolRow& row : rows) {
     SCOPED_TRACE(row.name);
-    editor->type(row.letter, {XK_Alt_L});
+    window->type(row.letter, {XK_Alt_L});
     dragTo(row.from, row.to);
     std::vector<Figure> during = made;
     for (const Figure& line : outline(row.kind, row.from, row.to)) during.push_back(line);
     expectScreen(during, "the outline follows the pointer");
-    editor->release();
+    window->release();
     made.insert(made.begin(), element(row.kind, row.from, row.to));
     expectScreen(made, "the element replaces the outline");
   }
@@ -42,17 +42,17 @@ TEST_F(WindowTest, EachCreationToolShowsItsOutlineWhileDraggingAndLeavesItsEleme
 
 TEST_F(WindowTest, PressingOnAnElementShowsItsYellowHandles) {
   const Point a(100, 100), b(200, 160);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
+  window->release();
   expectScreen({element(Kind::Rectangle, a, b)}, "the rectangle");
-  editor->type(XK_s, {XK_Alt_L});
-  editor->pointTo(Point(150, 130));
-  editor->press();
+  window->type(XK_s, {XK_Alt_L});
+  window->pointTo(Point(150, 130));
+  window->press();
   std::vector<Figure> selected = cornerHandles(a, b);
   selected.push_back(element(Kind::Rectangle, a, b));
   expectScreen(selected, "handles as the button goes down");
-  editor->release();
+  window->release();
   expectScreen(selected, "and after it comes up");
 }
 
@@ -60,17 +60,17 @@ TEST_F(WindowTest, PressingOnAnElementShowsItsYellowHandles) {
 // drag's distance, both redrawn with their handles.
 TEST_F(WindowTest, DraggingMovesEverySelectedElementTogether) {
   const Point lineFrom(300, 300), lineTo(400, 350), corner1(100, 100), corner2(200, 160);
-  editor->type(XK_l, {XK_Alt_L});
+  window->type(XK_l, {XK_Alt_L});
   dragTo(lineFrom, lineTo);
-  editor->release();
-  editor->type(XK_r, {XK_Alt_L});
+  window->release();
+  window->type(XK_r, {XK_Alt_L});
   dragTo(corner1, corner2);
-  editor->release();
-  editor->type(XK_s, {XK_Alt_L});
-  editor->pointTo(Point(350, 325));
-  editor->click();
-  editor->pointTo(Point(150, 130));
-  editor->click();
+  window->release();
+  window->type(XK_s, {XK_Alt_L});
+  window->pointTo(Point(350, 325));
+  window->click();
+  window->pointTo(Point(150, 130));
+  window->click();
   const Point offset(20, 30);
   dragTo(Point(150, 130), Point(150, 130) + offset);
   std::vector<Figure> moved = {element(Kind::Line, lineFrom + offset, lineTo + offset),
@@ -78,20 +78,20 @@ TEST_F(WindowTest, DraggingMovesEverySelectedElementTogether) {
                                element(Kind::Rectangle, corner1 + offset, corner2 + offset)};
   for (const Figure& square : cornerHandles(corner1 + offset, corner2 + offset)) moved.push_back(square);
   expectScreen(moved, "both moved during the drag");
-  editor->release();
+  window->release();
   expectScreen(moved, "and stay after it");
 }
 
 TEST_F(WindowTest, DraggingACornerHandleReshapesTheRectangle) {
   const Point a(100, 100), b(200, 160), dragged(260, 210);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
-  editor->type(XK_s, {XK_Alt_L});
-  editor->pointTo(Point(150, 130));
-  editor->click();
+  window->release();
+  window->type(XK_s, {XK_Alt_L});
+  window->pointTo(Point(150, 130));
+  window->click();
   dragTo(Point(b.x + 2, b.y - 3), Point(dragged.x + 2, dragged.y - 3));
-  editor->release();
+  window->release();
   std::vector<Figure> reshaped = cornerHandles(a, dragged);
   reshaped.push_back(element(Kind::Rectangle, a, dragged));
   expectScreen(reshaped, "the far corner follows the handle, the near one stays");
@@ -100,12 +100,12 @@ TEST_F(WindowTest, DraggingACornerHandleReshapesTheRectangle) {
 // A window with room for no whole second scale shows the screen once,
 // centred on black, and the pointer still lands on the pixel under it.
 TEST_F(WindowTest, AResizedWindowShowsTheScreenCentredOnBlack) {
-  x->resize(editor->window(), 1100, 700);
+  x->resize(window->window(), 1100, 700);
   const Point a(20, 30), b(610, 450);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
-  const ScreenPlacement placement = editor->placement();
+  window->release();
+  const ScreenPlacement placement = window->placement();
   EXPECT_EQ(placement.scale, 1);
   EXPECT_GT(placement.left, 0);
   expectScreen({element(Kind::Rectangle, a, b)}, "the rectangle, and black around the screen");

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_window.h"
-#include "tests/support/x_session.h"
+#include "tests/support/window_fixture.h"
 
 namespace e2e {
 namespace {
@@ -57,20 +56,15 @@ std::vector<KeyRow> otherKeys() {
           {"Enter", XK_Return, {}, 13},         {"Shift+Tab", XK_Tab, {XK_Shift_L}, 0}};
 }
 
-class WindowKeys : public ::testing::Test {
+// The key code printer in its window.
+class WindowKeys : public ProgramWindowTest {
  protected:
-  void SetUp() override {
-    std::string reason;
-    x = XSession::open(reason);
-    if (!x) GTEST_SKIP() << reason;
-    printer = std::make_unique<ProgramWindow>(*x, KEY_CODE_PRINTER);
-    ASSERT_TRUE(printer->opened()) << printer->why();
-  }
+  WindowKeys() : ProgramWindowTest(KEY_CODE_PRINTER) {}
 
   void expectCodes(const std::vector<KeyRow>& rows) {
     for (const KeyRow& row : rows) {
-      ASSERT_TRUE(printer->type(row.keysym, row.modifiers)) << "the X keyboard has no key for " << row.name;
-      const auto line = printer->process().readLine(Clock::now() + Patience);
+      ASSERT_TRUE(window->type(row.keysym, row.modifiers)) << "the X keyboard has no key for " << row.name;
+      const auto line = window->process().readLine(Clock::now() + Patience);
       ASSERT_TRUE(line.has_value()) << row.name << " gave no code";
       EXPECT_EQ(*line, std::to_string(row.code)) << row.name;
     }
@@ -79,17 +73,14 @@ class WindowKeys : public ::testing::Test {
   // All keys first, then their codes, as a user types ahead.
   void expectCodesTypedAhead(const std::vector<KeyRow>& rows) {
     for (const KeyRow& row : rows) {
-      ASSERT_TRUE(printer->type(row.keysym, row.modifiers)) << "the X keyboard has no key for " << row.name;
+      ASSERT_TRUE(window->type(row.keysym, row.modifiers)) << "the X keyboard has no key for " << row.name;
     }
     for (const KeyRow& row : rows) {
-      const auto line = printer->process().readLine(Clock::now() + Patience);
+      const auto line = window->process().readLine(Clock::now() + Patience);
       ASSERT_TRUE(line.has_value()) << row.name << " gave no code";
       EXPECT_EQ(*line, std::to_string(row.code)) << row.name;
     }
   }
-
-  std::unique_ptr<XSession> x;
-  std::unique_ptr<ProgramWindow> printer;
 };
 
 TEST_F(WindowKeys, EveryExtendedKeyOfTheTablesGivesItsCode) { expectCodes(extendedKeys()); }
@@ -108,7 +99,7 @@ TEST_F(WindowKeys, AltReleasedInAnotherWindowDoesNotStayHeld) {
   x->sync();
   x->focus(x->createDecoy());
   x->key(XK_Alt_L, false);
-  printer->takeFocus();
+  window->takeFocus();
   expectCodes({{"r after the focus came back", XK_r, {}, 'r'}});
 }
 

@@ -13,25 +13,25 @@ using Kind = Figure::Kind;
 // Esc puts an idle tool away first: Alt+R then counts, which it would not
 // with the line tool still current. Once the rectangle is made, Esc quits.
 TEST_F(WindowTest, EscWithoutToolEndsTheProgramWithStatusZero) {
-  editor->type(XK_l, {XK_Alt_L});
-  editor->type(XK_Escape);
+  window->type(XK_l, {XK_Alt_L});
+  window->type(XK_Escape);
   const Point a(200, 150), b(320, 260);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
+  window->release();
   expectScreen({element(Kind::Rectangle, a, b)}, "the first Esc put the line tool away");
-  editor->type(XK_Escape);
-  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+  window->type(XK_Escape);
+  EXPECT_EQ(window->process().waitForExit(Clock::now() + Patience), 0);
 }
 
 TEST_F(WindowTest, QuickClickOnAnElementStillSelectsIt) {
   const Point a(300, 200), b(420, 290);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
-  editor->type(XK_s, {XK_Alt_L});
-  editor->pointTo(Point(360, 250));
-  editor->click();
+  window->release();
+  window->type(XK_s, {XK_Alt_L});
+  window->pointTo(Point(360, 250));
+  window->click();
   std::vector<Figure> selected = cornerHandles(a, b);
   selected.push_back(element(Kind::Rectangle, a, b));
   expectScreen(selected, "handles after a press and release sent together");
@@ -42,23 +42,23 @@ TEST_F(WindowTest, QuickClickOnAnElementStillSelectsIt) {
 TEST_F(WindowTest, ClicksCountWithoutFocusAndRightAfterItReturns) {
   const Point a1(60, 60), b1(160, 120), a2(300, 300), b2(400, 380);
   for (const auto& [a, b] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
-    editor->type(XK_r, {XK_Alt_L});
+    window->type(XK_r, {XK_Alt_L});
     dragTo(a, b);
-    editor->release();
+    window->release();
   }
-  editor->type(XK_s, {XK_Alt_L});
+  window->type(XK_s, {XK_Alt_L});
   std::vector<Figure> shown = {element(Kind::Rectangle, a1, b1), element(Kind::Rectangle, a2, b2)};
   expectScreen(shown, "two rectangles, nothing selected");
 
   x->focus(x->createDecoy());
-  editor->pointTo(Point(110, 90));
-  editor->click();
+  window->pointTo(Point(110, 90));
+  window->click();
   for (const Figure& square : cornerHandles(a1, b1)) shown.push_back(square);
   expectScreen(shown, "a click while the focus is elsewhere selects");
 
-  editor->takeFocus();
-  editor->pointTo(Point(350, 340));
-  editor->click();
+  window->takeFocus();
+  window->pointTo(Point(350, 340));
+  window->click();
   for (const Figure& square : cornerHandles(a2, b2)) shown.push_back(square);
   expectScreen(shown, "the first click after the focus returns selects");
 }
@@ -67,23 +67,23 @@ TEST_F(WindowTest, ClicksCountWithoutFocusAndRightAfterItReturns) {
 // window has the focus: neither may stay held once the focus is back.
 TEST_F(WindowTest, NoKeyOrButtonStaysHeldAfterTheFocusGoesAndComesBack) {
   const Point from(100, 100), to(220, 180);
-  editor->type(XK_l, {XK_Alt_L});
+  window->type(XK_l, {XK_Alt_L});
   dragTo(from, to);
   expectScreen(outline(Kind::Line, from, to), "dragging");
   x->key(XK_Alt_L, true);
   x->sync();
   x->focus(x->createDecoy());
   x->key(XK_Alt_L, false);
-  editor->release();
-  editor->takeFocus();
+  window->release();
+  window->takeFocus();
 
   std::vector<Figure> drawn = {element(Kind::Line, from, to)};
   expectScreen(drawn, "losing the focus let go of the button, which made the line");
-  editor->type(XK_r);
+  window->type(XK_r);
   const Point a(300, 250), b(420, 330);
-  editor->type(XK_e, {XK_Alt_L});
+  window->type(XK_e, {XK_Alt_L});
   dragTo(a, b);
-  editor->release();
+  window->release();
   drawn.insert(drawn.begin(), element(Kind::Ellipse, a, b));
   expectScreen(drawn, "a plain r chose no tool, so Alt+E drew an ellipse with a fresh press");
 }

@@ -6,26 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "devices/mouse.h"
 #include "editor/ellipse_tool.h"
 #include "editor/line_tool.h"
 #include "editor/rectangle_tool.h"
 #include "model/drawing.h"
-#include "tests/editor/tool_owner.h"
 #include "tests/support/recording_display.h"
+#include "tests/support/tool_owner.h"
+#include "tests/support/tool_table.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr std::int16_t Gone = -1;  // the tool finished and was destroyed
-
-struct Row {
-  const char* name;
-  std::int16_t from;
-  std::function<void(Tool&)> operation;
-  Calls calls;
-  std::int16_t next;
-};
 
 class LineToolMachine : public testing::Test {
  protected:
@@ -48,40 +40,38 @@ class LineToolMachine : public testing::Test {
 };
 
 TEST_F(LineToolMachine, EachStateAndOperation) {
-  const auto moveTo = [](Tool& tool) { tool.moveTo(Point(40, 5)); };
-  const auto press = [](Tool& tool) { tool.press(); };
-  const auto release = [](Tool& tool) { tool.release(); };
-  const auto cancel = [](Tool& tool) { tool.cancel(); };
   const std::int16_t Idle = CreationTool::Idle;
   const std::int16_t Dragging = CreationTool::Dragging;
-  const std::vector<Row> rows = {
-      {"Idle moveTo", Idle, moveTo, {}, Idle},
-      {"Idle press", Idle, press, {"setWriteMode(1)", "drawLine(10,10,10,10,12)"}, Dragging},
-      {"Idle release", Idle, release, {}, Idle},
-      {"Idle cancel", Idle, cancel, {"setCursor(0)"}, Gone},
-      {"Dragging moveTo",
-       Dragging,
-       moveTo,
-       {"setWriteMode(1)", "drawLine(10,10,30,20,12)", "setWriteMode(1)", "drawLine(10,10,40,5,12)"},
-       Dragging},
-      {"Dragging press", Dragging, press, {}, Dragging},
-      {"Dragging release",
-       Dragging,
-       release,
-       {"setWriteMode(1)", "drawLine(10,10,30,20,12)", "setWriteMode(1)", "drawLine(10,10,30,20,6)",
-        "setCursor(0)"},
+  const Point anchor(10, 10), dragged(30, 20), elsewhere(40, 5);
+  const std::vector<ToolRow> rows = {
+      {"Idle moveTo", Idle, moveBy(30, -5), {}, Idle},
+      {"Idle press", Idle, Press, outline(Kind::Line, anchor, anchor), Dragging},
+      {"Idle release", Idle, Release, {}, Idle},
+      {"Idle cancel", Idle, Cancel, cursor(ArrowCursor), Gone},
+      {"Dragging moveTo", Dragging, moveBy(10, -15),
+       outline(Kind::Line, anchor, dragged) + outline(Kind::Line, anchor, elsewhere), Dragging},
+      // A motion to where the pointer already is still erases and redraws.
+      {"Dragging moveTo the same point", Dragging, moveBy(0, 0),
+       outline(Kind::Line, anchor, dragged) + outline(Kind::Line, anchor, dragged), Dragging},
+      {"Dragging press", Dragging, Press, {}, Dragging},
+      {"Dragging release", Dragging, Release,
+       outline(Kind::Line, anchor, dragged) + figure(Kind::Line, anchor, dragged) + cursor(ArrowCursor),
        Gone},
-      {"Dragging cancel", Dragging, cancel, {}, Dragging},
+      {"Dragging cancel", Dragging, Cancel, {}, Dragging},
   };
-  for (const Row& row : rows) {
+  for (const ToolRow& row : rows) {
     SCOPED_TRACE(row.name);
     owner.tool.reset();
     owner.doneCalls = 0;
     enter(row.from);
-    row.operation(*owner.tool);
+    const Point before = owner.tool->lastPosition();
+    row.step.applyTo(*owner.tool);
     EXPECT_EQ(display.take(), row.calls);
     EXPECT_EQ(state(), row.next);
     EXPECT_EQ(owner.doneCalls, row.next == Gone ? 1 : 0);
+    if (row.next != Gone) {
+      EXPECT_EQ(owner.tool->lastPosition(), row.step.pointerAfter(before));
+    }
   }
 }
 

@@ -7,42 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "devices/mouse.h"
 #include "model/drawing.h"
 #include "model/line.h"
 #include "model/rectangle.h"
-#include "tests/editor/tool_owner.h"
 #include "tests/support/recording_display.h"
+#include "tests/support/tool_owner.h"
+#include "tests/support/tool_table.h"
 
 namespace {
 
 using Calls = std::vector<std::string>;
-
-constexpr std::int16_t Gone = -1;  // the tool finished and was destroyed
-
-std::string rectangleCall(int left, int top, int right, int bottom, int colour) {
-  return "drawRectangle(" + std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) +
-         "," + std::to_string(bottom) + "," + std::to_string(colour) + ")";
-}
-
-// The exclusive-or squares of a four-corner element's handles, in index order.
-Calls squares(int left, int top, int right, int bottom) {
-  Calls calls;
-  for (const Point p : {Point(left, top), Point(right, top), Point(left, bottom), Point(right, bottom)}) {
-    calls.push_back("setWriteMode(1)");
-    calls.push_back(rectangleCall(p.x - 3, p.y - 3, p.x + 3, p.y + 3, 14));
-  }
-  return calls;
-}
-
-Calls figure(int left, int top, int right, int bottom) {
-  return {"setWriteMode(1)", rectangleCall(left, top, right, bottom, 6)};
-}
-
-Calls joined(std::initializer_list<Calls> parts) {
-  Calls all;
-  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
-  return all;
-}
 
 // A drawing on a recording display, with a selection tool to work on it.
 struct Scene {
@@ -82,21 +57,10 @@ struct Scene {
 
 class SelectionToolTest : public testing::Test, protected Scene {};
 
-struct Row {
-  const char* name;
-  std::int16_t from;
-  std::function<void(Tool&)> operation;
-  Calls calls;
-  std::int16_t next;
-};
-
 // The rectangle (100, 100)-(140, 130) is selected first; a press on its
 // body, on its corner or on empty space then puts the tool in the row's state.
 TEST(SelectionToolMachine, EachStateAndOperation) {
-  const auto moveTo = [](Tool& tool) { tool.moveTo(tool.lastPosition() + Point(5, 7)); };
-  const auto press = [](Tool& tool) { tool.press(); };
-  const auto release = [](Tool& tool) { tool.release(); };
-  const auto cancel = [](Tool& tool) { tool.cancel(); };
+  const ToolStep moveTo = moveBy(5, 7);
   const Point body(120, 115);
   const Point corner(140, 130);
   const Point nowhere(300, 300);
@@ -104,31 +68,36 @@ TEST(SelectionToolMachine, EachStateAndOperation) {
   const std::int16_t Moving = SelectionTool::Moving;
   const std::int16_t Reshaping = SelectionTool::Reshaping;
   const std::int16_t Missed = SelectionTool::Missed;
-  const Calls hideOld = joined({squares(100, 100, 140, 130), figure(100, 100, 140, 130)});
-  const std::vector<Row> rows = {
+  const Point topLeft(100, 100), bottomRight(140, 130);
+  const CallLog hideOld = cornerSquares(topLeft, bottomRight) + figure(Kind::Rectangle, topLeft, bottomRight);
+  const std::vector<ToolRow> rows = {
       {"Idle moveTo", Idle, moveTo, {}, Idle},
-      {"Idle press on the selected body", Idle, press, {}, Moving},
-      {"Idle release", Idle, release, {}, Idle},
-      {"Idle cancel", Idle, cancel, joined({squares(100, 100, 140, 130), {"setCursor(0)"}}), Gone},
+      {"Idle press on the selected body", Idle, Press, {}, Moving},
+      {"Idle release", Idle, Release, {}, Idle},
+      {"Idle cancel", Idle, Cancel, cornerSquares(topLeft, bottomRight) + cursor(ArrowCursor), Gone},
       {"Moving moveTo", Moving, moveTo,
-       joined({hideOld, figure(105, 107, 145, 137), squares(105, 107, 145, 137)}), Moving},
-      {"Moving press", Moving, press, {}, Moving},
-      {"Moving release", Moving, release, {}, Idle},
-      {"Moving cancel", Moving, cancel, {}, Moving},
+       hideOld + figure(Kind::Rectangle, topLeft + moveTo.by, bottomRight + moveTo.by) +
+           cornerSquares(topLeft + moveTo.by, bottomRight + moveTo.by),
+       Moving},
+      {"Moving press", Moving, Press, {}, Moving},
+      {"Moving release", Moving, Release, {}, Idle},
+      {"Moving cancel", Moving, Cancel, {}, Moving},
       {"Reshaping moveTo", Reshaping, moveTo,
-       joined({hideOld, figure(100, 100, 145, 137), squares(100, 100, 145, 137)}), Reshaping},
-      {"Reshaping press", Reshaping, press, {}, Reshaping},
-      {"Reshaping release", Reshaping, release, {}, Idle},
-      {"Reshaping cancel", Reshaping, cancel, {}, Reshaping},
+       hideOld + figure(Kind::Rectangle, topLeft, bottomRight + moveTo.by) +
+           cornerSquares(topLeft, bottomRight + moveTo.by),
+       Reshaping},
+      {"Reshaping press", Reshaping, Press, {}, Reshaping},
+      {"Reshaping release", Reshaping, Release, {}, Idle},
+      {"Reshaping cancel", Reshaping, Cancel, {}, Reshaping},
       {"Missed moveTo", Missed, moveTo, {}, Missed},
-      {"Missed press", Missed, press, {}, Missed},
-      {"Missed release", Missed, release, {}, Idle},
-      {"Missed cancel", Missed, cancel, {}, Missed},
+      {"Missed press", Missed, Press, {}, Missed},
+      {"Missed release", Missed, Release, {}, Idle},
+      {"Missed cancel", Missed, Cancel, {}, Missed},
   };
-  for (const Row& row : rows) {
+  for (const ToolRow& row : rows) {
     SCOPED_TRACE(row.name);
     Scene scene;
-    scene.addRectangle(Point(100, 100), Point(140, 130));
+    scene.addRectangle(topLeft, bottomRight);
     Tool& tool = scene.start();
     Scene::click(tool, body);
     tool.moveTo(body);
@@ -138,12 +107,14 @@ TEST(SelectionToolMachine, EachStateAndOperation) {
     }
     ASSERT_EQ(scene.state(), row.from);
     scene.display.take();
+    const Point before = tool.lastPosition();
 
-    row.operation(tool);
+    row.step.applyTo(tool);
     EXPECT_EQ(scene.display.take(), row.calls);
     ASSERT_EQ(scene.state(), row.next);
     EXPECT_EQ(scene.owner.doneCalls, row.next == Gone ? 1 : 0);
     if (row.next == Gone) continue;
+    EXPECT_EQ(tool.lastPosition(), row.step.pointerAfter(before));
     EXPECT_EQ(scene.selectionTool().grabbedElement() != nullptr, row.next == Reshaping);
     // Once back in Idle, Esc ends the tool whatever the row did.
     if (row.next != Idle) tool.release();

@@ -13,26 +13,26 @@ using Kind = Figure::Kind;
 // Esc then quits. The real release that follows changes nothing.
 TEST_F(WindowTest, FocusLostDuringADragFinishesTheElementAndTheTool) {
   const Point from(120, 90), to(300, 240);
-  editor->type(XK_l, {XK_Alt_L});
+  window->type(XK_l, {XK_Alt_L});
   dragTo(from, to);
   expectScreen(outline(Kind::Line, from, to), "dragging");
   x->focus(x->createDecoy());
   expectScreen({element(Kind::Line, from, to)}, "the line is made when the focus goes");
-  editor->release();
-  editor->takeFocus();
-  editor->pointTo(Point(400, 400));
+  window->release();
+  window->takeFocus();
+  window->pointTo(Point(400, 400));
   expectScreen({element(Kind::Line, from, to)}, "the late release and a move change nothing");
-  editor->type(XK_Escape);
-  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+  window->type(XK_Escape);
+  EXPECT_EQ(window->process().waitForExit(Clock::now() + Patience), 0);
 }
 
 TEST_F(WindowTest, ClosingTheWindowDuringADragEndsTheProgramWithStatusZero) {
   const Point from(200, 200), to(330, 300);
-  editor->type(XK_r, {XK_Alt_L});
+  window->type(XK_r, {XK_Alt_L});
   dragTo(from, to);
   expectScreen(outline(Kind::Rectangle, from, to), "dragging");
-  x->requestClose(editor->window());
-  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+  x->requestClose(window->window());
+  EXPECT_EQ(window->process().waitForExit(Clock::now() + Patience), 0);
 }
 
 }  // namespace

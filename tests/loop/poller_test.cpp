@@ -9,6 +9,7 @@
 #include "devices/ms_mouse.h"
 #include "platform/host/headless_host.h"
 #include "platform/machine/mouse_driver.h"
+#include "tests/support/recording_application.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
@@ -16,36 +17,12 @@ namespace {
 using platform::MouseDriver;
 using Log = std::vector<std::string>;
 
-std::string text(Point p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+// The value isDone gives to end a loop that no Esc ended.
+constexpr std::int16_t Stopped = 5;
 
-// Logs every call; done once it has seen Esc, or once isDone has been asked
-// doneAfter times.
-class RecordingApplication final : public Application {
- public:
-  explicit RecordingApplication(Log& log, int doneAfter = -1)
-      : Application(nullptr), log(log), doneAfter(doneAfter) {}
-
-  std::int16_t isDone() override {
-    log.push_back("isDone");
-    if (doneAfter >= 0 && doneAfter-- == 0) done = 5;
-    return done;
-  }
-  void keyPressed(std::int16_t key) override {
-    log.push_back("key " + std::to_string(key));
-    if (key == KeyEscape) done = 1;
-  }
-  void leftButtonDown() override { log.push_back("leftButtonDown"); }
-  void leftButtonUp() override { log.push_back("leftButtonUp"); }
-  void rightButtonDown() override { log.push_back("rightButtonDown"); }
-  void rightButtonUp() override { log.push_back("rightButtonUp"); }
-  void mouseMoved(Point p) override { log.push_back("mouseMoved " + text(p)); }
-
- private:
-  static constexpr std::int16_t KeyEscape = 27;
-  Log& log;
-  int doneAfter;
-  std::int16_t done = 0;
-};
+RecordingApplication::Done doneAt(int question) {
+  return RecordingApplication::doneAtQuestion(question, Stopped);
+}
 
 // Devices that log their queries and answer every one alike.
 class Recorder {
@@ -114,12 +91,12 @@ TEST(Poller, PassMakesEveryQueryOnceInOrder) {
   };
   for (const Case& c : cases) {
     Log log;
-    RecordingApplication application(log, 1);
+    RecordingApplication application(log, doneAt(1));
     RecordingKeyboard keyboard(log, c.answer);
     RecordingMouse mouse(log, c.answer);
     Poller poller(&application, &keyboard, &mouse);
     log.clear();
-    EXPECT_EQ(poller.run(), 5);
+    EXPECT_EQ(poller.run(), Stopped);
     Log expected = {"isDone"};
     expected.insert(expected.end(), c.pass.begin(), c.pass.end());
     expected.push_back("isDone");
@@ -129,12 +106,12 @@ TEST(Poller, PassMakesEveryQueryOnceInOrder) {
 
 TEST(Poller, RunsNoPassWhenAlreadyDone) {
   Log log;
-  RecordingApplication application(log, 0);
+  RecordingApplication application(log, doneAt(0));
   RecordingKeyboard keyboard(log, 1);
   RecordingMouse mouse(log, 1);
   Poller poller(&application, &keyboard, &mouse);
   log.clear();
-  EXPECT_EQ(poller.run(), 5);
+  EXPECT_EQ(poller.run(), Stopped);
   EXPECT_EQ(log, Log{"isDone"});
 }
 

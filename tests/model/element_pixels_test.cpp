@@ -6,6 +6,7 @@
 
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/raster.h"
+#include "tests/support/colours.h"
 #include "tests/support/element_kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
@@ -13,10 +14,6 @@
 namespace {
 
 using platform::Framebuffer;
-
-// What colour numbers 6 and 14 become on the screen.
-constexpr std::uint8_t elementValue = 7;
-constexpr std::uint8_t handleValue = 62;
 
 class ElementPixelsTest : public ::testing::Test {
  protected:
@@ -50,7 +47,7 @@ TEST_F(ElementPixelsTest, EachKindIsDrawnOnItsFigureInTheElementColour) {
     const Framebuffer empty = snapshot();
     auto element = make(c.kind, Point(300, 200), Point(100, 100));
     for (Point p : c.on)
-      EXPECT_EQ(fixture.pixel(p.x, p.y), elementValue) << kindName(c.kind) << " " << p.x << "," << p.y;
+      EXPECT_EQ(fixture.pixel(p.x, p.y), ElementValue) << kindName(c.kind) << " " << p.x << "," << p.y;
     for (Point p : c.off)
       EXPECT_EQ(fixture.pixel(p.x, p.y), 0) << kindName(c.kind) << " " << p.x << "," << p.y;
     element.reset();
@@ -76,7 +73,7 @@ TEST_F(ElementPixelsTest, HandleSquaresAreSevenPixelOutlinesInTheHandleColour) {
   EXPECT_EQ(pictureText(snapshot(), 46, 56, 9, 9), square);
   EXPECT_EQ(pictureText(snapshot(), 146, 56, 9, 9), square);
   for (Point corner : {Point(47, 57), Point(53, 63), Point(147, 63), Point(153, 57), Point(150, 57)})
-    EXPECT_EQ(fixture.pixel(corner.x, corner.y), handleValue) << corner.x << "," << corner.y;
+    EXPECT_EQ(fixture.pixel(corner.x, corner.y), HandleValue) << corner.x << "," << corner.y;
 }
 
 // A background for the exclusive-or figures to cross.
@@ -140,7 +137,7 @@ TEST_F(ElementPixelsTest, MoveAndMoveHandleEndWithHandlesShownAndNothingLeftBehi
       } else {
         element->move(40, 20);
       }
-      expectSquaresAt(fixture, *element, handleValue, name.c_str());
+      expectSquaresAt(fixture, *element, HandleValue, name.c_str());
       element->hide();
       EXPECT_EQ(changedSince(empty), 0) << name << "\n" << pictureText(snapshot(), 90, 90, 260, 120);
     }
@@ -151,11 +148,11 @@ TEST_F(ElementPixelsTest, EllipseEraseLeavesBackgroundColourWhereAnotherFigureCr
   auto line = make(Kind::Line, Point(50, 150), Point(350, 150));
   // Centre (200, 150), radii 100 and 50: the line crosses at x 100 and 300.
   auto ellipse = make(Kind::Ellipse, Point(100, 100), Point(300, 200));
-  EXPECT_EQ(fixture.pixel(100, 150), elementValue);
+  EXPECT_EQ(fixture.pixel(100, 150), ElementValue);
   ellipse->hide();
   EXPECT_EQ(fixture.pixel(100, 150), 0);
   EXPECT_EQ(fixture.pixel(300, 150), 0);
-  for (int x : {50, 99, 101, 200, 299, 301, 350}) EXPECT_EQ(fixture.pixel(x, 150), elementValue) << x;
+  for (int x : {50, 99, 101, 200, 299, 301, 350}) EXPECT_EQ(fixture.pixel(x, 150), ElementValue) << x;
   EXPECT_EQ(fixture.pixel(200, 100), 0);
 }
 
@@ -166,12 +163,12 @@ TEST_F(ElementPixelsTest, EllipseHandlesAreExclusiveOrSquaresOverTheCopiedOutlin
   Framebuffer expected = outline;
   for (std::int16_t i = 0; i < 4; ++i) {
     const Handle& h = ellipse->handle(i);
-    platform::rasterRectangle(expected, h.x - 3, h.y - 3, h.x + 3, h.y + 3, handleValue, platform::Plot::Xor);
+    platform::rasterRectangle(expected, h.x - 3, h.y - 3, h.x + 3, h.y + 3, HandleValue, platform::Plot::Xor);
   }
   ellipse->showHandles();
   const Framebuffer shown = snapshot();
   EXPECT_EQ(differingPixels(expected, shown), 0) << pictureText(shown, 95, 95, 15, 15);
-  const auto crossings = std::count(shown.pixels.begin(), shown.pixels.end(), elementValue ^ handleValue);
+  const auto crossings = std::count(shown.pixels.begin(), shown.pixels.end(), ElementValue ^ HandleValue);
   EXPECT_GT(crossings, 0);
   ellipse->hideHandles();
   EXPECT_EQ(changedSince(outline), 0);

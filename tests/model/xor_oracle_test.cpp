@@ -7,6 +7,7 @@
 
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/raster.h"
+#include "tests/support/colours.h"
 #include "tests/support/element_kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
@@ -15,9 +16,6 @@ namespace {
 
 using platform::Framebuffer;
 using platform::Plot;
-
-constexpr std::uint8_t elementValue = 7;
-constexpr std::uint8_t handleValue = 62;
 
 // The screen as it must be: the exclusive-or of every figure and square
 // whose flag says it is shown, computed from nothing.
@@ -34,14 +32,14 @@ Framebuffer expectedScreen(const std::vector<Figure>& figures) {
     const Handle& last = element.handle(static_cast<std::int16_t>(element.handleCount() - 1));
     if (element.isVisible() != 0) {
       if (figure.isLine)
-        platform::rasterLine(fb, first.x, first.y, last.x, last.y, elementValue, Plot::Xor);
+        platform::rasterLine(fb, first.x, first.y, last.x, last.y, ElementValue, Plot::Xor);
       else
-        platform::rasterRectangle(fb, first.x, first.y, last.x, last.y, elementValue, Plot::Xor);
+        platform::rasterRectangle(fb, first.x, first.y, last.x, last.y, ElementValue, Plot::Xor);
     }
     for (std::int16_t i = 0; i < element.handleCount(); ++i) {
       const Handle& h = element.handle(i);
       if (h.visible != 0)
-        platform::rasterRectangle(fb, h.x - 3, h.y - 3, h.x + 3, h.y + 3, handleValue, Plot::Xor);
+        platform::rasterRectangle(fb, h.x - 3, h.y - 3, h.x + 3, h.y + 3, HandleValue, Plot::Xor);
     }
   }
   return fb;

@@ -1,12 +1,12 @@
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <new>
 #include <string>
+
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -49,26 +49,14 @@ TEST(RuntimeDeathTest, UncaughtExceptionEndsAbnormally) {
 
 // As with abort, what standard output still buffers never reaches it.
 TEST(RuntimeDeathTest, BufferedStandardOutputIsLost) {
-  int pipeEnds[2];
-  ASSERT_EQ(pipe(pipeEnds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
-    std::freopen("/dev/null", "w", stderr);
+  ChildProcess child([] {
     std::fputs("buffered", stdout);
     platform::abnormalTermination();
-  }
-  close(pipeEnds[1]);
-  char buffer[64];
-  const ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
-  close(pipeEnds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(count, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  });
+  const ChildOutcome outcome = waitForEnd(child);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "Abnormal program termination\n");
+  EXPECT_EQ(outcome.status, 3);
 }
 
 }  // namespace

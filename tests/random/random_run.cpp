@@ -12,6 +12,7 @@
 #include "model/ellipse.h"
 #include "tests/random/watched_application.h"
 #include "tests/support/picture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -147,8 +148,7 @@ std::string RandomRun::strayOutline() const {
 
 // The session's input so far goes to a script that diagram-replay can run.
 void RandomRun::fail(const std::string& problem) {
-  const std::string path =
-      ::testing::TempDir() + "random-input-" + std::to_string(settings_.seed) + "-failure.script";
+  const std::string path = scratchPath("random-input-" + std::to_string(settings_.seed) + "-failure.script");
   std::ofstream file(path);
   file << "# seed " << settings_.seed << ", session " << result_.sessions << "\n";
   for (const std::string& line : script_) file << line << "\n";

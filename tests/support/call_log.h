@@ -1,9 +1,11 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "devices/point.h"
+#include "tests/support/colours.h"
 #include "tests/support/element_kinds.h"
 
 // Expected RecordingDisplay logs, built from the figures they draw.
@@ -22,7 +24,8 @@ inline std::string corners(Point a, Point b) {
 // A handle square drawn or erased: both are the same exclusive-or drawing.
 inline CallLog square(Point at) {
   const Point extent(3, 3);
-  return {"setWriteMode(1)", "drawRectangle(" + corners(at - extent, at + extent) + ",14)"};
+  return {"setWriteMode(1)",
+          "drawRectangle(" + corners(at - extent, at + extent) + "," + std::to_string(HandleColour) + ")"};
 }
 
 inline CallLog squares(std::initializer_list<Point> handles) {
@@ -31,9 +34,14 @@ inline CallLog squares(std::initializer_list<Point> handles) {
   return log;
 }
 
+// The squares of a four-corner element's handles, in index order.
+inline CallLog cornerSquares(Point topLeft, Point bottomRight) {
+  return squares({topLeft, Point(bottomRight.x, topLeft.y), Point(topLeft.x, bottomRight.y), bottomRight});
+}
+
 // The figure between a kind's first and last handle, in its own write mode:
-// exclusive-or in colour 6 for lines and rectangles, copy mode for ellipses.
-inline CallLog figure(Kind kind, Point first, Point last, int colour = 6) {
+// exclusive-or for lines and rectangles, copy mode for ellipses.
+inline CallLog figure(Kind kind, Point first, Point last, std::int16_t colour = ElementColour) {
   const std::string tail = "(" + corners(first, last) + "," + std::to_string(colour) + ")";
   switch (kind) {
     case Kind::Line:
@@ -48,5 +56,12 @@ inline CallLog figure(Kind kind, Point first, Point last, int colour = 6) {
 
 // How a kind takes its figure off the screen.
 inline CallLog erasure(Kind kind, Point first, Point last) {
-  return figure(kind, first, last, kind == Kind::Ellipse ? 0 : 6);
+  return figure(kind, first, last, kind == Kind::Ellipse ? EraseColour : ElementColour);
 }
+
+// A line or rectangle outline that a creation tool drags, drawn or erased.
+inline CallLog outline(Kind kind, Point anchor, Point end) {
+  return figure(kind, anchor, end, OutlineColour);
+}
+
+inline CallLog cursor(std::int16_t shape) { return {"setCursor(" + std::to_string(shape) + ")"}; }

@@ -1,15 +1,18 @@
 #include "tests/support/child_process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
-namespace e2e {
 namespace {
 
 constexpr auto PollInterval = std::chrono::milliseconds(5);
@@ -20,28 +23,69 @@ int millisecondsUntil(ChildProcess::Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-[[noreturn]] void execute(const std::string& program, const std::vector<std::string>& environment,
-                          int output) {
+// In the child, between fork and exec or the body: only calls that are safe
+// there, and nothing the parent's other children could hold on to.
+void takeStandardFiles(int output, int errors) {
+  const int empty = open("/dev/null", O_RDONLY);
+  dup2(empty, STDIN_FILENO);
   dup2(output, STDOUT_FILENO);
-  close(output);
-  for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-  _exit(127);
+  dup2(errors, STDERR_FILENO);
+}
+
+void adjustEnvironment(const ChildProcess::Options& options) {
+  for (const std::string& name : options.unset) unsetenv(name.c_str());
+  for (const std::string& entry : options.environment) {
+    const std::size_t equals = entry.find('=');
+    setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
+  }
+}
+
+void limitAddressSpace(const ChildProcess::Options& options) {
+  if (!options.addressSpace) return;
+  const rlimit limit{*options.addressSpace, *options.addressSpace};
+  setrlimit(RLIMIT_AS, &limit);
+}
+
+std::vector<char*> argumentVector(const std::string& program, const ChildProcess::Options& options) {
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  return argv;
 }
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& environment) {
+template <class Start>
+void ChildProcess::launch(Start&& start) {
   int ends[2];
-  if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  errors_ = memfd_create("child-errors", MFD_CLOEXEC);
+  if (errors_ < 0) throw std::runtime_error("memfd_create failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    close(ends[0]);
-    execute(program, environment, ends[1]);
+    takeStandardFiles(ends[1], errors_);
+    start();
   }
   close(ends[1]);
   output_ = ends[0];
+}
+
+ChildProcess::ChildProcess(const std::string& program, const Options& options) {
+  std::vector<char*> argv = argumentVector(program, options);
+  launch([&] {
+    adjustEnvironment(options);
+    limitAddressSpace(options);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  });
+}
+
+ChildProcess::ChildProcess(const std::function<void()>& body) {
+  launch([&] {
+    body();
+    _exit(0);
+  });
 }
 
 ChildProcess::~ChildProcess() {
@@ -50,6 +94,7 @@ ChildProcess::~ChildProcess() {
     waitpid(pid_, nullptr, 0);
   }
   close(output_);
+  close(errors_);
 }
 
 std::optional<std::string> ChildProcess::readLine(Clock::time_point deadline) {
@@ -68,13 +113,36 @@ std::optional<std::string> ChildProcess::readLine(Clock::time_point deadline) {
   }
 }
 
+std::string ChildProcess::restOfOutput(Clock::time_point deadline) {
+  for (;;) {
+    pollfd ready{output_, POLLIN, 0};
+    if (poll(&ready, 1, millisecondsUntil(deadline)) <= 0) break;
+    char chunk[4096];
+    const ssize_t got = read(output_, chunk, sizeof chunk);
+    if (got <= 0) break;
+    buffered_.append(chunk, static_cast<std::size_t>(got));
+  }
+  return std::exchange(buffered_, {});
+}
+
+std::string ChildProcess::errors() const {
+  std::string text;
+  char chunk[4096];
+  for (off_t offset = 0;;) {
+    const ssize_t got = pread(errors_, chunk, sizeof chunk, offset);
+    if (got <= 0) return text;
+    text.append(chunk, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
 std::optional<int> ChildProcess::waitForExit(Clock::time_point deadline) {
   while (!reaped_) {
     int raw = 0;
-    const pid_t done = waitpid(pid_, &raw, WNOHANG);
-    if (done == pid_) {
+    if (waitpid(pid_, &raw, WNOHANG) == pid_) {
       reaped_ = true;
       if (WIFEXITED(raw)) status_ = WEXITSTATUS(raw);
+      if (WIFSIGNALED(raw)) signal_ = WTERMSIG(raw);
       break;
     }
     if (Clock::now() >= deadline) return std::nullopt;
@@ -85,4 +153,18 @@ std::optional<int> ChildProcess::waitForExit(Clock::time_point deadline) {
 
 bool ChildProcess::running() { return !waitForExit(Clock::now()).has_value() && !reaped_; }
 
-}  // namespace e2e
+ChildOutcome waitForEnd(ChildProcess& child, ChildProcess::Clock::duration patience) {
+  const auto deadline = ChildProcess::Clock::now() + patience;
+  ChildOutcome outcome;
+  outcome.out = child.restOfOutput(deadline);
+  outcome.status = child.waitForExit(deadline);
+  outcome.signal = child.signal();
+  outcome.err = child.errors();
+  return outcome;
+}
+
+ChildOutcome runToEnd(const std::string& program, const ChildProcess::Options& options,
+                      ChildProcess::Clock::duration patience) {
+  ChildProcess child(program, options);
+  return waitForEnd(child, patience);
+}

@@ -3,20 +3,31 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace e2e {
-
-// A program started by a test, its standard output read through a pipe. One
+// A program started by a test, or a forked copy of the test running a
+// function: its standard input empty, its standard output read through a
+// pipe as it comes, its standard error kept aside to read at any time. One
 // still running when the object goes is killed, so no test leaves it behind.
 class ChildProcess final {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // environment: NAME=VALUE entries added to (or replacing) the test's own.
-  explicit ChildProcess(const std::string& program, const std::vector<std::string>& environment = {});
+  struct Options {
+    std::vector<std::string> arguments;       // after the program's name
+    std::vector<std::string> environment;     // NAME=VALUE, added to or replacing the test's own
+    std::vector<std::string> unset;           // names taken out of the test's environment
+    std::optional<std::size_t> addressSpace;  // a hard limit in bytes, from before the program loads
+  };
+
+  ChildProcess(const std::string& program, const Options& options);
+  explicit ChildProcess(const std::string& program) : ChildProcess(program, Options{}) {}
+  // body runs in the copy, which ends with status 0 should body return.
+  explicit ChildProcess(const std::function<void()>& body);
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
@@ -26,16 +37,42 @@ class ChildProcess final {
   // or the end of the output.
   std::optional<std::string> readLine(Clock::time_point deadline);
   // Its exit status, or nullopt if it is still running at the deadline or
-  // ended by a signal.
+  // was ended by a signal.
   std::optional<int> waitForExit(Clock::time_point deadline);
   bool running();
+  // The signal that ended it, once reaped; 0 when it exited.
+  int signal() const { return signal_; }
+  // All its output not yet read as lines, once it closes its end or the
+  // deadline passes.
+  std::string restOfOutput(Clock::time_point deadline);
+  // What it has written to its standard error so far.
+  std::string errors() const;
 
  private:
+  template <class Start>
+  void launch(Start&& start);
+
   pid_t pid_ = -1;
   int output_ = -1;
+  int errors_ = -1;
   std::string buffered_;
   std::optional<int> status_;
+  int signal_ = 0;
   bool reaped_ = false;
 };
 
-}  // namespace e2e
+// How a child that ran to its end ended, and all it wrote.
+struct ChildOutcome {
+  std::optional<int> status;  // unset when a signal ended it, or it was still running at the deadline
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+inline constexpr auto ChildPatience = std::chrono::seconds(60);
+
+// Reads all the child's output and waits for its end, for at most patience.
+ChildOutcome waitForEnd(ChildProcess& child, ChildProcess::Clock::duration patience = ChildPatience);
+// Starts the program and waits for its end.
+ChildOutcome runToEnd(const std::string& program, const ChildProcess::Options& options = {},
+                      ChildProcess::Clock::duration patience = ChildPatience);

@@ -6,6 +6,7 @@
 
 #include "devices/point.h"
 #include "platform/raster/framebuffer.h"
+#include "tests/support/colours.h"
 
 // One figure as it should stand on the screen, painted straight from its
 // geometry with the platform's rasters, never through the program's display,
@@ -26,11 +27,6 @@ struct Figure {
   bool operator<(const Figure& other) const { return key() < other.key(); }
   bool operator==(const Figure& other) const { return key() == other.key(); }
 };
-
-// The colour values the program's colour numbers stand for.
-inline constexpr std::uint8_t ElementValue = 7;   // light grey
-inline constexpr std::uint8_t OutlineValue = 60;  // light red
-inline constexpr std::uint8_t HandleValue = 62;   // yellow
 
 // The square that shows a handle at p.
 Figure handleSquare(Point p);

@@ -39,12 +39,10 @@ ScreenPlacement ScreenPlacement::inWindow(int width, int height) {
   return placement;
 }
 
-ProgramWindow::ProgramWindow(XSession& x, const std::string& program,
-                             const std::vector<std::string>& environment)
-    : x_(x), process_(program, environment) {
+ProgramWindow::ProgramWindow(XSession& x, const std::string& program) : x_(x), process_(program) {
   const auto found = x_.waitForWindowOf(process_.pid(), Clock::now() + Patience);
   if (!found) {
-    why_ = "no window of " + program + " appeared";
+    why_ = "no window of " + program + " appeared; its errors: " + process_.errors();
     return;
   }
   window_ = *found;

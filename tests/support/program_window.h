@@ -29,7 +29,7 @@ struct ScreenPlacement {
 // would, in screen pixels. The pointer starts at the screen's middle.
 class ProgramWindow final {
  public:
-  ProgramWindow(XSession& x, const std::string& program, const std::vector<std::string>& environment = {});
+  ProgramWindow(XSession& x, const std::string& program);
 
   // False when no window appeared; why() tells.
   bool opened() const { return window_ != 0; }

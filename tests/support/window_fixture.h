@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/figure.h"
@@ -12,31 +13,42 @@
 
 namespace e2e {
 
-// The editor in a real window on the X server of DISPLAY; skipped without one.
-class WindowTest : public ::testing::Test {
+// A program in a real window on the X server of DISPLAY; skipped without one.
+class ProgramWindowTest : public ::testing::Test {
  protected:
+  explicit ProgramWindowTest(std::string program) : program_(std::move(program)) {}
+
   void SetUp() override {
     std::string reason;
     x = XSession::open(reason);
     if (!x) GTEST_SKIP() << reason;
-    editor = std::make_unique<ProgramWindow>(*x, DIAGRAM);
-    ASSERT_TRUE(editor->opened()) << editor->why();
-  }
-
-  // Presses at from and moves, in two steps, to to, leaving the button held.
-  void dragTo(Point from, Point to) {
-    editor->pointTo(from);
-    editor->press();
-    editor->pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
-    editor->pointTo(to);
-  }
-
-  void expectScreen(const std::vector<Figure>& figures, const std::string& moment) {
-    EXPECT_EQ(editor->waitForScreen(pictureOf(figures)), "") << moment;
+    window = std::make_unique<ProgramWindow>(*x, program_);
+    ASSERT_TRUE(window->opened()) << window->why();
   }
 
   std::unique_ptr<XSession> x;
-  std::unique_ptr<ProgramWindow> editor;
+  std::unique_ptr<ProgramWindow> window;
+
+ private:
+  std::string program_;
+};
+
+// The editor in its window.
+class WindowTest : public ProgramWindowTest {
+ protected:
+  WindowTest() : ProgramWindowTest(DIAGRAM) {}
+
+  // Presses at from and moves, in two steps, to to, leaving the button held.
+  void dragTo(Point from, Point to) {
+    window->pointTo(from);
+    window->press();
+    window->pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+    window->pointTo(to);
+  }
+
+  void expectScreen(const std::vector<Figure>& figures, const std::string& moment) {
+    EXPECT_EQ(window->waitForScreen(pictureOf(figures)), "") << moment;
+  }
 };
 
 // A rectangle's four handle squares.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 using platform::InputScript;
@@ -218,7 +220,7 @@ TEST(InputScript, ArbitraryInputGivesAScriptOrAScriptError) {
 }
 
 TEST(InputScript, ReadsAFileAndReportsOneItCannotRead) {
-  const std::string path = testing::TempDir() + "input_script_test.txt";
+  const std::string path = scratchPath("input.script");
   std::ofstream(path) << "key alt+l\nmove 3 4\n";
   EXPECT_EQ(describe(platform::readInputScript(path)), (std::vector<std::string>{"bytes 0 38", "move 3 4"}));
   std::remove(path.c_str());

@@ -10,9 +10,9 @@
 
 #include "devices/dos_keyboard.h"
 #include "devices/ms_mouse.h"
-#include "loop/application.h"
 #include "loop/poller.h"
 #include "platform/host/host.h"
+#include "tests/support/recording_application.h"
 
 namespace {
 
@@ -36,28 +36,7 @@ class PacedHost final : public platform::Host {
   int passes = 0;
 };
 
-// Writes down what the loop delivers; done once the input has gone quiet.
-class RecordingApplication final : public Application {
- public:
-  static constexpr int PassLimit = 200;
-
-  explicit RecordingApplication(const PacedHost& host) : Application(nullptr), host(host) {}
-
-  std::int16_t isDone() override { return host.idle || host.passes > PassLimit; }
-  void keyPressed(std::int16_t key) override { log.push_back("key " + std::to_string(key)); }
-  void leftButtonDown() override { log.push_back("down"); }
-  void leftButtonUp() override { log.push_back("up"); }
-  void rightButtonDown() override { log.push_back("rdown"); }
-  void rightButtonUp() override { log.push_back("rup"); }
-  void mouseMoved(Point p) override {
-    log.push_back("move " + std::to_string(p.x) + "," + std::to_string(p.y));
-  }
-
-  std::vector<std::string> log;
-
- private:
-  const PacedHost& host;
-};
+constexpr int PassLimit = 200;
 
 struct PacingRow {
   const char* name;
@@ -69,15 +48,19 @@ std::vector<std::string> runLoop(const PacingRow& row) {
   auto owned = std::make_unique<PacedHost>();
   PacedHost& host = *owned;
   platform::installHost(std::move(owned));
-  RecordingApplication application(host);
+  std::vector<std::string> log;
+  // Done once the input has gone quiet.
+  RecordingApplication application(
+      log, [&host] { return static_cast<std::int16_t>(host.idle || host.passes > PassLimit); });
   DOSKeyboard keyboard;
   MSMouse mouse;
   Poller poller(&application, &keyboard, &mouse);
-  application.log.clear();
+  log.clear();
   row.queue(host.input);
   poller.run();
-  EXPECT_LE(host.passes, RecordingApplication::PassLimit) << "the input never went quiet";
-  return application.log;
+  EXPECT_LE(host.passes, PassLimit) << "the input never went quiet";
+  std::erase(log, "isDone");
+  return log;
 }
 
 constexpr int L = MouseDriver::Left;
@@ -92,7 +75,7 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(L, true);
          in.button(L, false);
        },
-       {"move 100,50", "down", "up"}},
+       {"mouseMoved 100,50", "leftButtonDown", "leftButtonUp"}},
       {"a double click",
        [](PacedInput& in) {
          in.motion(100, 50);
@@ -101,7 +84,7 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(L, true);
          in.button(L, false);
        },
-       {"move 100,50", "down", "up", "down", "up"}},
+       {"mouseMoved 100,50", "leftButtonDown", "leftButtonUp", "leftButtonDown", "leftButtonUp"}},
       {"a drag, its motions merged",
        [](PacedInput& in) {
          in.motion(10, 10);
@@ -110,7 +93,7 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.motion(30, 30);
          in.button(L, false);
        },
-       {"move 10,10", "down", "move 30,30", "up"}},
+       {"mouseMoved 10,10", "leftButtonDown", "mouseMoved 30,30", "leftButtonUp"}},
       {"a right click between left ones",
        [](PacedInput& in) {
          in.motion(5, 5);
@@ -121,7 +104,8 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(L, true);
          in.button(L, false);
        },
-       {"move 5,5", "down", "up", "rdown", "rup", "down", "up"}},
+       {"mouseMoved 5,5", "leftButtonDown", "leftButtonUp", "rightButtonDown", "rightButtonUp",
+        "leftButtonDown", "leftButtonUp"}},
       {"keys keep their place among clicks",
        [](PacedInput& in) {
          in.bytes({'a'});
@@ -131,20 +115,20 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.bytes({'b'});
          in.bytes({0, 0x26});
        },
-       {"key 97", "move 7,7", "down", "up", "key 98", "key 267"}},
+       {"key 97", "mouseMoved 7,7", "leftButtonDown", "leftButtonUp", "key 98", "key 267"}},
       {"focus lost with the button held",
        [](PacedInput& in) {
          in.motion(50, 60);
          in.button(L, true);
          in.releaseButtons();
        },
-       {"move 50,60", "down", "up"}},
+       {"mouseMoved 50,60", "leftButtonDown", "leftButtonUp"}},
       {"focus lost with nothing held",
        [](PacedInput& in) {
          in.motion(50, 60);
          in.releaseButtons();
        },
-       {"move 50,60"}},
+       {"mouseMoved 50,60"}},
       // The middle button held keeps the left from counting as held, and the
       // queue moves on although the loop never asks for its releases.
       {"the middle button held across a left click",
@@ -156,7 +140,7 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(M, false);
          in.button(L, true);
        },
-       {"move 3,4", "up", "down"}},
+       {"mouseMoved 3,4", "leftButtonUp", "leftButtonDown"}},
   };
   for (const PacingRow& row : rows) EXPECT_EQ(runLoop(row), row.delivered) << row.name;
 }

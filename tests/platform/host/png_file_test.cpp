@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "platform/raster/palette.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 using platform::Framebuffer;
-
-std::string temporaryPath(const std::string& name) {
-  return (std::filesystem::path(::testing::TempDir()) / ("png_file_test_" + name)).string();
-}
 
 // Every value, in a pattern that differs from row to row.
 std::unique_ptr<Framebuffer> everyValue() {
@@ -60,7 +57,7 @@ std::string truncatedCopyOfOurs(const std::string& path) {
 
 TEST(PngFile, SavedPictureLoadsBackExactly) {
   const auto saved = everyValue();
-  const std::string path = temporaryPath("round_trip.png");
+  const std::string path = scratchPath("round_trip.png");
   ASSERT_TRUE(platform::savePng(*saved, path));
   auto loaded = std::make_unique<Framebuffer>();
   ASSERT_TRUE(platform::loadPng(path, *loaded));
@@ -73,32 +70,32 @@ TEST(PngFile, FilesThatAreNotOursFailAndLeaveThePictureAlone) {
     std::function<std::string()> make;
   };
   const std::vector<Case> cases = {
-      {"missing file", [] { return temporaryPath("does_not_exist.png"); }},
+      {"missing file", [] { return scratchPath("does_not_exist.png"); }},
       {"text file",
        [] {
-         const std::string path = temporaryPath("text.png");
+         const std::string path = scratchPath("text.png");
          std::ofstream(path) << "not a picture\n";
          return path;
        }},
       {"truecolour 640x480",
        [] {
-         const std::string path = temporaryPath("rgb.png");
+         const std::string path = scratchPath("rgb.png");
          EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB, 640, 480, 0));
          return path;
        }},
       {"paletted 320x200",
        [] {
-         const std::string path = temporaryPath("small.png");
+         const std::string path = scratchPath("small.png");
          EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB_COLORMAP, 320, 200, 0));
          return path;
        }},
       {"paletted 640x480 with other colours",
        [] {
-         const std::string path = temporaryPath("other_palette.png");
+         const std::string path = scratchPath("other_palette.png");
          EXPECT_TRUE(writeImage(path, PNG_FORMAT_RGB_COLORMAP, 640, 480, 5));
          return path;
        }},
-      {"truncated picture of ours", [] { return truncatedCopyOfOurs(temporaryPath("truncated.png")); }},
+      {"truncated picture of ours", [] { return truncatedCopyOfOurs(scratchPath("truncated.png")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,11 +109,11 @@ TEST(PngFile, FilesThatAreNotOursFailAndLeaveThePictureAlone) {
 }
 
 TEST(PngFile, SavingFailsWhenTheFileCannotBeWritten) {
-  EXPECT_FALSE(platform::savePng(Framebuffer{}, temporaryPath("no_such_directory/picture.png")));
+  EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png")));
 }
 
 TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
   auto picture = std::make_unique<Framebuffer>();
   picture->at(5, 5) = 64;
-  EXPECT_FALSE(platform::savePng(*picture, temporaryPath("bad_value.png")));
+  EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png")));
 }

@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/colours.h"
+
 namespace {
 
 using platform::Framebuffer;
 using platform::MouseDriver;
 
-constexpr std::uint8_t White = 63;
 constexpr std::uint8_t Background = 0x15;
 
 Registers call(MouseDriver& driver, std::uint16_t ax, std::uint16_t bx = 0, std::uint16_t cx = 0,
@@ -60,7 +61,7 @@ std::string cursorText(const Framebuffer& picture, int left, int top, int width,
         continue;
       }
       const std::uint8_t pixel = picture.at(x, y);
-      text += pixel == White ? '#' : pixel == 0 ? 'o' : pixel == Background ? '.' : '?';
+      text += pixel == WhiteValue ? '#' : pixel == 0 ? 'o' : pixel == Background ? '.' : '?';
     }
     text += '\n';
   }
@@ -239,7 +240,7 @@ TEST_F(MouseDriverTest, ScreenMaskKeepsAndCursorMaskInvertsTheColourBits) {
   Framebuffer picture = filled(0x2A);
   driver.drawCursor(picture);
   EXPECT_EQ(picture.at(10, 10), 0x2A ^ 0x3F);
-  EXPECT_EQ(picture.at(11, 10), White);
+  EXPECT_EQ(picture.at(11, 10), WhiteValue);
   EXPECT_EQ(picture.at(12, 10), 0);
   EXPECT_EQ(picture.at(13, 10), 0x2A);
   EXPECT_EQ(picture.at(10, 11), 0x2A);
@@ -259,9 +260,9 @@ TEST_F(MouseDriverTest, CursorIsClippedAtTheScreenEdges) {
     driver.placePointer(c.x, c.y);
     const Framebuffer picture = drawn();
     int white = 0;
-    for (const std::uint8_t pixel : picture.pixels) white += pixel == White;
+    for (const std::uint8_t pixel : picture.pixels) white += pixel == WhiteValue;
     EXPECT_EQ(white, c.expectedPixels) << "at " << c.x << "," << c.y;
-    EXPECT_EQ(picture.at(c.x, c.y), White) << "hot spot at " << c.x << "," << c.y;
+    EXPECT_EQ(picture.at(c.x, c.y), WhiteValue) << "hot spot at " << c.x << "," << c.y;
   }
 }
 

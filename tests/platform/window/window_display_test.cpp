@@ -13,6 +13,7 @@
 #include "platform/raster/palette.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_view.h"
+#include "tests/support/colours.h"
 #include "tests/support/mouse_request.h"
 
 namespace {
@@ -21,8 +22,6 @@ using platform::Rgb;
 using platform::ScreenHeight;
 using platform::ScreenWidth;
 
-constexpr int Yellow = 62;
-constexpr int LightRed = 60;
 constexpr int PassLimit = 1000000;
 
 bool sameColour(const std::optional<Rgb>& a, const Rgb& b) {
@@ -95,9 +94,9 @@ TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   }
   ASSERT_TRUE(platform::windowShown());
 
-  setcolor(Yellow);
+  setcolor(HandleValue);
   rectangle(100, 100, 140, 120);
-  setcolor(LightRed);
+  setcolor(OutlineValue);
   line(0, 479, 639, 0);
   runPassesUntilShown(100, 100);
   EXPECT_EQ(windowMismatches(), "");
@@ -105,9 +104,9 @@ TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   // Only what changed is copied the second time: the rectangle erased by
   // drawing it again in XOR mode, a new line beside it.
   setwritemode(XOR_PUT);
-  setcolor(Yellow);
+  setcolor(HandleValue);
   rectangle(100, 100, 140, 120);
-  setcolor(LightRed);
+  setcolor(OutlineValue);
   line(300, 10, 310, 400);
   runPassesUntilShown(300, 10);
   runPassesUntilShown(100, 100);
