@@ -8,8 +8,6 @@
 namespace e2e {
 namespace {
 
-using Kind = Figure::Kind;
-
 struct ToolRow {
   const char* name;
   unsigned long letter;

@@ -8,8 +8,6 @@
 namespace e2e {
 namespace {
 
-using Kind = Figure::Kind;
-
 // Esc puts an idle tool away first: Alt+R then counts, which it would not
 // with the line tool still current. Once the rectangle is made, Esc quits.
 TEST_F(WindowTest, EscWithoutToolEndsTheProgramWithStatusZero) {

@@ -45,17 +45,18 @@ TEST_F(LineToolMachine, EachStateAndOperation) {
   const Point anchor(10, 10), dragged(30, 20), elsewhere(40, 5);
   const std::vector<ToolRow> rows = {
       {"Idle moveTo", Idle, moveBy(30, -5), {}, Idle},
-      {"Idle press", Idle, Press, outline(Kind::Line, anchor, anchor), Dragging},
+      {"Idle press", Idle, Press, draggedOutline(Kind::Line, anchor, anchor), Dragging},
       {"Idle release", Idle, Release, {}, Idle},
       {"Idle cancel", Idle, Cancel, cursor(ArrowCursor), Gone},
       {"Dragging moveTo", Dragging, moveBy(10, -15),
-       outline(Kind::Line, anchor, dragged) + outline(Kind::Line, anchor, elsewhere), Dragging},
+       draggedOutline(Kind::Line, anchor, dragged) + draggedOutline(Kind::Line, anchor, elsewhere), Dragging},
       // A motion to where the pointer already is still erases and redraws.
       {"Dragging moveTo the same point", Dragging, moveBy(0, 0),
-       outline(Kind::Line, anchor, dragged) + outline(Kind::Line, anchor, dragged), Dragging},
+       draggedOutline(Kind::Line, anchor, dragged) + draggedOutline(Kind::Line, anchor, dragged), Dragging},
       {"Dragging press", Dragging, Press, {}, Dragging},
       {"Dragging release", Dragging, Release,
-       outline(Kind::Line, anchor, dragged) + figure(Kind::Line, anchor, dragged) + cursor(ArrowCursor),
+       draggedOutline(Kind::Line, anchor, dragged) + figure(Kind::Line, anchor, dragged) +
+           cursor(ArrowCursor),
        Gone},
       {"Dragging cancel", Dragging, Cancel, {}, Dragging},
   };

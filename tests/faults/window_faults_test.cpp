@@ -6,8 +6,6 @@
 namespace e2e {
 namespace {
 
-using Kind = Figure::Kind;
-
 // Losing the focus lets go of the button, so the drag ends there: the line
 // is made where the pointer was and the tool is finished, so that a single
 // Esc then quits. The real release that follows changes nothing.

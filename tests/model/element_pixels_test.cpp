@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/raster/framebuffer.h"
-#include "platform/raster/raster.h"
 #include "tests/support/colours.h"
 #include "tests/support/element_kinds.h"
+#include "tests/support/figure.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
 
@@ -163,7 +163,7 @@ TEST_F(ElementPixelsTest, EllipseHandlesAreExclusiveOrSquaresOverTheCopiedOutlin
   Framebuffer expected = outline;
   for (std::int16_t i = 0; i < 4; ++i) {
     const Handle& h = ellipse->handle(i);
-    platform::rasterRectangle(expected, h.x - 3, h.y - 3, h.x + 3, h.y + 3, HandleValue, platform::Plot::Xor);
+    handleSquare(h).paint(expected);
   }
   ellipse->showHandles();
   const Framebuffer shown = snapshot();

@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/raster/framebuffer.h"
-#include "platform/raster/raster.h"
-#include "tests/support/colours.h"
+#include "tests/support/element_figures.h"
 #include "tests/support/element_kinds.h"
 #include "tests/support/picture.h"
 #include "tests/support/screen_fixture.h"
@@ -15,34 +14,15 @@
 namespace {
 
 using platform::Framebuffer;
-using platform::Plot;
 
 // The screen as it must be: the exclusive-or of every figure and square
 // whose flag says it is shown, computed from nothing.
-struct Figure {
-  bool isLine;
-  std::unique_ptr<Element> element;
-};
-
-Framebuffer expectedScreen(const std::vector<Figure>& figures) {
-  Framebuffer fb;
-  for (const Figure& figure : figures) {
-    const Element& element = *figure.element;
-    const Handle& first = element.handle(0);
-    const Handle& last = element.handle(static_cast<std::int16_t>(element.handleCount() - 1));
-    if (element.isVisible() != 0) {
-      if (figure.isLine)
-        platform::rasterLine(fb, first.x, first.y, last.x, last.y, ElementValue, Plot::Xor);
-      else
-        platform::rasterRectangle(fb, first.x, first.y, last.x, last.y, ElementValue, Plot::Xor);
-    }
-    for (std::int16_t i = 0; i < element.handleCount(); ++i) {
-      const Handle& h = element.handle(i);
-      if (h.visible != 0)
-        platform::rasterRectangle(fb, h.x - 3, h.y - 3, h.x + 3, h.y + 3, HandleValue, Plot::Xor);
-    }
+Framebuffer expectedScreen(const std::vector<std::unique_ptr<Element>>& elements) {
+  std::vector<Figure> figures;
+  for (const auto& element : elements) {
+    for (const Figure& figure : figuresOf(*element)) figures.push_back(figure);
   }
-  return fb;
+  return pictureOf(figures);
 }
 
 class RandomSteps {
@@ -102,22 +82,21 @@ TEST(XorOracle, ScreenIsTheXorOfEveryShownFigureAndSquareAfterEveryStep) {
   ScreenFixture fixture;
   RandomSteps steps(seed);
   constexpr int elementCount = 24;
-  std::vector<Figure> figures;
+  std::vector<std::unique_ptr<Element>> elements;
   for (int e = 0; e < elementCount; ++e) {
-    const bool isLine = e % 2 == 0;
-    const Kind kind = isLine ? Kind::Line : Kind::Rectangle;
-    figures.push_back({isLine, makeElement(kind, &fixture.screen, steps.anywhere(), steps.anywhere())});
+    const Kind kind = e % 2 == 0 ? Kind::Line : Kind::Rectangle;
+    elements.push_back(makeElement(kind, &fixture.screen, steps.anywhere(), steps.anywhere()));
   }
-  ASSERT_EQ(differingPixels(expectedScreen(figures), fixture.framebuffer()), 0) << "after creation";
+  ASSERT_EQ(differingPixels(expectedScreen(elements), fixture.framebuffer()), 0) << "after creation";
   for (int step = 0; step < 4000; ++step) {
     const int e = steps.below(elementCount);
-    const Figure& figure = figures[static_cast<std::size_t>(e)];
-    const char* const operation = steps.apply(*figure.element);
-    const int wrong = differingPixels(expectedScreen(figures), fixture.framebuffer());
+    Element& element = *elements[static_cast<std::size_t>(e)];
+    const char* const operation = steps.apply(element);
+    const int wrong = differingPixels(expectedScreen(elements), fixture.framebuffer());
     ASSERT_EQ(wrong, 0) << "seed " << seed << ", step " << step << ": " << operation << " on "
-                        << (figure.isLine ? "line " : "rectangle ") << e;
+                        << kindName(kindOf(element)) << " " << e;
   }
-  figures.clear();
+  elements.clear();
   EXPECT_EQ(differingPixels(Framebuffer{}, fixture.framebuffer()), 0) << "after destroying every element";
 }
 

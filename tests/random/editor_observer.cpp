@@ -10,22 +10,14 @@
 #include "editor/rectangle_tool.h"
 #include "editor/selection_tool.h"
 #include "model/collect.h"
-#include "model/ellipse.h"
-#include "model/line.h"
-#include "model/rectangle.h"
+#include "tests/support/element_figures.h"
 
 namespace {
 
-Figure::Kind kindOf(const Element& element) {
-  if (dynamic_cast<const Line*>(&element) != nullptr) return Figure::Kind::Line;
-  if (dynamic_cast<const Rectangle*>(&element) != nullptr) return Figure::Kind::Rectangle;
-  return Figure::Kind::Ellipse;
-}
-
-Figure::Kind kindOf(const CreationTool& tool) {
-  if (dynamic_cast<const LineTool*>(&tool) != nullptr) return Figure::Kind::Line;
-  if (dynamic_cast<const RectangleTool*>(&tool) != nullptr) return Figure::Kind::Rectangle;
-  return Figure::Kind::Ellipse;
+Kind kindOf(const CreationTool& tool) {
+  if (dynamic_cast<const LineTool*>(&tool) != nullptr) return Kind::Line;
+  if (dynamic_cast<const RectangleTool*>(&tool) != nullptr) return Kind::Rectangle;
+  return Kind::Ellipse;
 }
 
 Point lastHandle(const Element& element) {
@@ -40,15 +32,6 @@ std::vector<const Element*> walk(const Collection& collection) {
 
 bool holds(const std::vector<const Element*>& items, const Element* element) {
   return std::find(items.begin(), items.end(), element) != items.end();
-}
-
-void addFiguresOf(const Element& element, std::vector<Figure>& figures) {
-  // An element's figure comes before its squares: an ellipse is stored.
-  if (element.isVisible() != 0)
-    figures.push_back(::element(kindOf(element), element.handle(0), lastHandle(element)));
-  for (std::int16_t i = 0; i < element.handleCount(); ++i) {
-    if (element.handle(i).visible != 0) figures.push_back(handleSquare(element.handle(i)));
-  }
 }
 
 // Bounds from the first and the last handle; a four-corner element's rows
@@ -108,7 +91,9 @@ std::vector<const Element*> elementsOf(const DiagramEditor& editor) {
 
 std::vector<Figure> figuresOnScreen(const DiagramEditor& editor) {
   std::vector<Figure> figures;
-  for (const Element* element : elementsOf(editor)) addFiguresOf(*element, figures);
+  for (const Element* element : elementsOf(editor)) {
+    for (const Figure& figure : figuresOf(*element)) figures.push_back(figure);
+  }
   const auto* creating = dynamic_cast<const CreationTool*>(editor.currentTool());
   if (creating != nullptr && creating->currentState() == CreationTool::Dragging) {
     for (const Figure& line : outline(kindOf(*creating), creating->anchorPoint(), creating->lastPosition())) {

@@ -60,7 +60,7 @@ inline CallLog erasure(Kind kind, Point first, Point last) {
 }
 
 // A line or rectangle outline that a creation tool drags, drawn or erased.
-inline CallLog outline(Kind kind, Point anchor, Point end) {
+inline CallLog draggedOutline(Kind kind, Point anchor, Point end) {
   return figure(kind, anchor, end, OutlineColour);
 }
 

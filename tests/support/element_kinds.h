@@ -8,22 +8,9 @@
 #include "model/ellipse.h"
 #include "model/line.h"
 #include "model/rectangle.h"
+#include "tests/support/kind.h"
 
-// The three kinds of element, for tests that run over all of them.
-enum class Kind { Line, Rectangle, Ellipse };
-
-inline const char* kindName(Kind kind) {
-  switch (kind) {
-    case Kind::Line:
-      return "line";
-    case Kind::Rectangle:
-      return "rectangle";
-    case Kind::Ellipse:
-      return "ellipse";
-  }
-  return "?";
-}
-
+// An element of each kind, and the kind of an element.
 inline std::unique_ptr<Element> makeElement(Kind kind, Display* display, Point a, Point b) {
   switch (kind) {
     case Kind::Line:
@@ -34,4 +21,10 @@ inline std::unique_ptr<Element> makeElement(Kind kind, Display* display, Point a
       return std::make_unique<Ellipse>(display, a, b);
   }
   return nullptr;
+}
+
+inline Kind kindOf(const Element& element) {
+  if (dynamic_cast<const Line*>(&element) != nullptr) return Kind::Line;
+  if (dynamic_cast<const Rectangle*>(&element) != nullptr) return Kind::Rectangle;
+  return Kind::Ellipse;
 }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/raster/raster.h"
+#include "tests/support/reference_raster.h"
 
 namespace {
 
@@ -22,14 +22,14 @@ Figure lineFigure(Point a, Point b) { return {Figure::Kind::Line, a, b, OutlineV
 void Figure::paint(platform::Framebuffer& screen) const {
   switch (kind) {
     case Kind::Line:
-      platform::rasterLine(screen, a.x, a.y, b.x, b.y, value, platform::Plot::Xor);
+      reference::line(screen, a.x, a.y, b.x, b.y, value, reference::Plot::Xor);
       return;
     case Kind::Rectangle:
-      platform::rasterRectangle(screen, a.x, a.y, b.x, b.y, value, platform::Plot::Xor);
+      reference::rectangle(screen, a.x, a.y, b.x, b.y, value, reference::Plot::Xor);
       return;
     case Kind::Ellipse:
-      platform::rasterEllipse(screen, halfSum(a.x, b.x), halfSum(a.y, b.y), halfDistance(a.x, b.x),
-                              halfDistance(a.y, b.y), value);
+      reference::ellipse(screen, halfSum(a.x, b.x), halfSum(a.y, b.y), halfDistance(a.x, b.x),
+                         halfDistance(a.y, b.y), value);
       return;
   }
 }

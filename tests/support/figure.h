@@ -7,12 +7,14 @@
 #include "devices/point.h"
 #include "platform/raster/framebuffer.h"
 #include "tests/support/colours.h"
+#include "tests/support/kind.h"
 
 // One figure as it should stand on the screen, painted straight from its
-// geometry with the platform's rasters, never through the program's display,
-// so that a picture built from figures is an independent expectation.
+// geometry with the tests' own plain rasters, never through the program's
+// display or rasters, so that a picture built from figures is an
+// independent expectation.
 struct Figure {
-  enum class Kind { Line, Rectangle, Ellipse };
+  using Kind = ::Kind;
 
   Kind kind = Kind::Line;
   Point a;
@@ -32,9 +34,9 @@ struct Figure {
 Figure handleSquare(Point p);
 // The exclusive-or outline a creation tool drags from a to b; a diamond of
 // four lines for an ellipse.
-std::vector<Figure> outline(Figure::Kind kind, Point a, Point b);
+std::vector<Figure> outline(Kind kind, Point a, Point b);
 // An element as its kind draws it between two opposite handles.
-Figure element(Figure::Kind kind, Point a, Point b);
+Figure element(Kind kind, Point a, Point b);
 
 // A blank screen with the figures painted in order.
 platform::Framebuffer pictureOf(const std::vector<Figure>& figures);

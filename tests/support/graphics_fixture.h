@@ -8,6 +8,7 @@
 #include "platform/graphics.h"
 #include "platform/host/headless_host.h"
 #include "platform/raster/framebuffer.h"
+#include "tests/support/picture.h"
 
 // Graphics mode open on a fresh headless host; pixels are read back from the
 // host's framebuffer after the layer's public calls.
@@ -52,6 +53,25 @@ class GraphicsFixture : public ::testing::Test {
     EXPECT_EQ(screen() == before, !visible) << "a figure on the screen shows until it is drawn again";
     drawing();
     EXPECT_TRUE(screen() == before);
+  }
+
+  // The tests' own plain raster, which the pictures of other tests are
+  // painted with, against the product's, on a blank screen and on a noisy
+  // one: reference paints onto a copy of the screen as it was.
+  template <class Product, class Reference>
+  static void expectSameAsReference(Product&& product, Reference&& reference) {
+    static const platform::Framebuffer noise = [] {
+      fillWithNoise(31);
+      return screen();
+    }();
+    for (const bool noisy : {false, true}) {
+      screen() = noisy ? noise : platform::Framebuffer{};
+      platform::Framebuffer expected = screen();
+      reference(expected);
+      product();
+      EXPECT_EQ(differingPixels(screen(), expected), 0)
+          << (noisy ? "on a noisy screen" : "on a blank screen");
+    }
   }
 
   static void fillWithNoise(std::uint32_t seed) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/picture.h"
+#include "tests/support/reference_raster.h"
 
 namespace {
 
@@ -104,6 +106,37 @@ void expectTouchesItsBox(const Framebuffer& fb, const Oval& o) {
 
 void drawEllipse(const Oval& o) { ellipse(o.cx, o.cy, 0, 360, o.rx, o.ry); }
 
+constexpr std::uint8_t OutlineColour = 5, FillColour = 9;
+
+// Every oval of the tables below, and random ones on and off the screen.
+std::vector<Oval> everyOval() {
+  std::vector<Oval> ovals = {
+      {320, 240, 319, 239},
+      {320, 240, 300, 20},
+      {320, 240, 5, 230},
+      {0, 0, 200, 100},
+      {639, 479, 50, 400},
+      {320, 30239, 30000, 30000},
+      {-29700, 240, 30000, 200},
+      {-20000, 240, 100, 100},
+      {320, -200, 300, 100},
+      {320, 240, 32767, 32767},
+      {-32768, -32768, 32767, 32767},
+      {200, 200, -17, -9},
+      {100, 100, 30, 4},
+      {100, 100, 3, 40},
+      {200, 200, 60, 30},
+  };
+  for (int rx = 0; rx <= 30; ++rx) {
+    for (int ry = 0; ry <= 30; ++ry) ovals.push_back({100, 100, rx, ry});
+  }
+  std::mt19937 random(1234);
+  std::uniform_int_distribution<int> centre(-300, 940), radius(0, 700);
+  for (int i = 0; i < 200; ++i)
+    ovals.push_back({centre(random), centre(random), radius(random), radius(random)});
+  return ovals;
+}
+
 }  // namespace
 
 class EllipseRaster : public GraphicsFixture {};
@@ -181,17 +214,40 @@ TEST_F(EllipseRaster, NegativeRadiiCountAsTheirSize) {
   EXPECT_EQ(differingPixels(positive, negative), 0);
 }
 
+TEST_F(EllipseRaster, TheReferenceRasterGivesTheSameOutlines) {
+  setcolor(OutlineColour);
+  for (const Oval& o : everyOval()) {
+    SCOPED_TRACE(describe(o));
+    expectSameAsReference(
+        [&] { drawEllipse(o); },
+        [&](Framebuffer& fb) { reference::ellipse(fb, o.cx, o.cy, o.rx, o.ry, OutlineColour); });
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(EllipseRaster, TheReferenceRasterGivesTheSameFilledEllipses) {
+  setcolor(OutlineColour);
+  setfillstyle(SOLID_FILL, FillColour);
+  for (const Oval& o : everyOval()) {
+    SCOPED_TRACE(describe(o));
+    expectSameAsReference([&] { fillellipse(o.cx, o.cy, o.rx, o.ry); },
+                          [&](Framebuffer& fb) {
+                            reference::filledEllipse(fb, o.cx, o.cy, o.rx, o.ry, OutlineColour, FillColour);
+                          });
+    if (HasFailure()) return;
+  }
+}
+
 // The outline of fillellipse is ellipse's, in the current colour; everything
 // between its left and right ends on a row is fill.
 TEST_F(EllipseRaster, FilledEllipseIsTheOutlineAroundTheFill) {
-  constexpr std::uint8_t outlineColour = 5, fillColour = 9;
   const std::vector<Oval> ovals = {{100, 100, 0, 0},  {100, 100, 2, 2},     {100, 100, 30, 4},
                                    {100, 100, 3, 40}, {320, 240, 319, 239}, {200, 200, 60, 30}};
   for (const Oval& o : ovals) {
     SCOPED_TRACE(describe(o));
-    setcolor(outlineColour);
+    setcolor(OutlineColour);
     const Framebuffer outline = drawnOnBlank([&] { drawEllipse(o); });
-    setfillstyle(SOLID_FILL, fillColour);
+    setfillstyle(SOLID_FILL, FillColour);
     const Framebuffer filled = drawnOnBlank([&] { fillellipse(o.cx, o.cy, o.rx, o.ry); });
     int wrong = 0;
     for (int y = 0; y < ScreenHeight; ++y) {
@@ -204,7 +260,7 @@ TEST_F(EllipseRaster, FilledEllipseIsTheOutlineAroundTheFill) {
       for (int x = 0; x < ScreenWidth; ++x) {
         const bool onOutline = outline.at(x, y) != 0;
         const bool between = x > left && x < right;
-        const std::uint8_t expected = onOutline ? outlineColour : between ? fillColour : 0;
+        const std::uint8_t expected = onOutline ? OutlineColour : between ? FillColour : 0;
         wrong += filled.at(x, y) != expected;
       }
     }

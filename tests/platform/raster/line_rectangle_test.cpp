@@ -9,6 +9,7 @@
 
 #include "tests/support/graphics_fixture.h"
 #include "tests/support/picture.h"
+#include "tests/support/reference_raster.h"
 
 namespace {
 
@@ -107,6 +108,21 @@ bool onRectangleOutline(const Box& b, int x, int y) {
   return (inColumns && (y == top || y == bottom)) || (inRows && (x == left || x == right));
 }
 
+// Random lines or boxes, mostly near the screen, some at the int16 edges.
+std::vector<Segment> randomSegments(std::uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> near(-200, 840), anywhere(-32768, 32767);
+  auto coordinate = [&] { return random() % 4 == 0 ? anywhere(random) : near(random); };
+  std::vector<Segment> segments;
+  for (int i = 0; i < count; ++i) {
+    const int x1 = coordinate(), y1 = coordinate(), x2 = coordinate(), y2 = coordinate();
+    segments.push_back({"random", x1, y1, x2, y2});
+  }
+  return segments;
+}
+
+constexpr std::uint8_t FigureValue = 45;
+
 struct Pixel {
   long long major, minor;
 };
@@ -146,7 +162,34 @@ void expectCloseToSegment(const Framebuffer& fb, const Segment& s) {
 
 }  // namespace
 
-class LineRaster : public GraphicsFixture {};
+// Lines and rectangles are copied or combined by exclusive-or.
+class OutlineRaster : public GraphicsFixture {
+ protected:
+  template <class Product, class Reference>
+  static void expectSameAsReferenceInBothModes(Product&& product, Reference&& reference) {
+    setcolor(FigureValue);
+    for (const auto& [mode, plot] :
+         {std::pair{COPY_PUT, reference::Plot::Copy}, std::pair{XOR_PUT, reference::Plot::Xor}}) {
+      SCOPED_TRACE(mode == COPY_PUT ? "copy mode" : "exclusive-or mode");
+      setwritemode(mode);
+      expectSameAsReference(product, [&](Framebuffer& fb) { reference(fb, plot); });
+    }
+  }
+};
+
+class LineRaster : public OutlineRaster {};
+
+TEST_F(LineRaster, TheReferenceRasterGivesTheSamePixels) {
+  std::vector<Segment> all = lines;
+  for (const Segment& s : randomSegments(4711, 300)) all.push_back(s);
+  for (const Segment& s : all) {
+    SCOPED_TRACE(describe(s));
+    expectSameAsReferenceInBothModes([&] { drawLine(s); },
+                                     [&](Framebuffer& fb, reference::Plot plot) {
+                                       reference::line(fb, s.x1, s.y1, s.x2, s.y2, FigureValue, plot);
+                                     });
+  }
+}
 
 TEST_F(LineRaster, XorOnBlankEqualsCopySoNoPixelIsSetTwice) {
   for (const Segment& s : lines) {
@@ -183,7 +226,22 @@ TEST_F(LineRaster, PixelsFollowTheIdealSegmentWithEndPointsIncluded) {
   }
 }
 
-class RectangleRaster : public GraphicsFixture {};
+class RectangleRaster : public OutlineRaster {};
+
+TEST_F(RectangleRaster, TheReferenceRasterGivesTheSamePixels) {
+  std::vector<Box> all;
+  for (const Box& box : rectangles) {
+    for (const Box& order : cornerOrders(box)) all.push_back(order);
+  }
+  for (const Box& box : randomSegments(815, 300)) all.push_back(box);
+  for (const Box& b : all) {
+    SCOPED_TRACE(describe(b));
+    expectSameAsReferenceInBothModes([&] { drawRectangle(b); },
+                                     [&](Framebuffer& fb, reference::Plot plot) {
+                                       reference::rectangle(fb, b.x1, b.y1, b.x2, b.y2, FigureValue, plot);
+                                     });
+  }
+}
 
 TEST_F(RectangleRaster, OutlineIsTheFourSidesInEveryCornerOrder) {
   for (const Box& box : rectangles) {
