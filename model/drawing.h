@@ -19,5 +19,5 @@ class Drawing {
 
  private:
   Collection elements;
-  Display* display;  // not owned; never read: each element keeps its own
+  [[maybe_unused]] Display* display;  // not owned; never read: each element keeps its own
 };
