@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/host/headless_host.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
@@ -50,6 +53,25 @@ TEST(RunDiagram, RunsOnKeysAloneWithoutAMouseDriver) {
   EXPECT_EQ(runDiagram(), 0);
   EXPECT_EQ(seen.closes, 1);
   EXPECT_EQ(host.passes(), 3u) << "Alt-L, Esc putting the tool away, Esc ending";
+}
+
+void reportMouseRequests() {
+  const auto& host = static_cast<const RecordingHost&>(platform::currentHost());
+  std::printf("mouse-driver requests: %zu\n", host.requests.size());
+}
+
+// The mouse is made before the screen, but nothing may ask its driver
+// before graphics mode is on; a failed start ends the program untouched.
+TEST(RunDiagramDeathTest, FailedGraphicsStartUpMakesNoMouseDriverRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto startWithoutDisplay = [] {
+    sendOutputToStandardError();
+    useRecordingHost().display = false;
+    std::atexit(reportMouseRequests);
+    runDiagram();
+  };
+  EXPECT_EXIT(startWithoutDisplay(), ::testing::ExitedWithCode(1),
+              "^Graphics initialization error: no display\nmouse-driver requests: 0\n$");
 }
 
 TEST(RunDiagramDeathTest, WithoutDisplayPrintsTheReasonAndExitsWithOne) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include "platform/host/headless_host.h"
@@ -69,12 +69,24 @@ TEST_F(DOSKeyboardTest, ExtendedKeysGiveTheirCodes) {
   }
 }
 
-TEST_F(DOSKeyboardTest, KeyTableCoversEverySecondByteOnce) {
-  std::array<int, 256> runsPerByte{};
-  for (const ByteRun& run : extendedKeys) {
-    for (int byte = run.firstByte; byte <= run.lastByte; ++byte) ++runsPerByte[byte];
+// Through the keyboard, every second byte there is: each lies in exactly one
+// run of the table and gives that run's code, and every extended code from
+// Alt-A (256) to Ctrl-F12 (339) comes from some byte.
+TEST_F(DOSKeyboardTest, EverySecondByteGivesTheCodeOfTheOneRunThatHoldsIt) {
+  std::set<int> codes;
+  for (int byte = 0; byte < 256; ++byte) {
+    std::vector<int> expected;
+    for (const ByteRun& run : extendedKeys) {
+      if (byte < run.firstByte || byte > run.lastByte) continue;
+      expected.push_back(run.firstCode == 0 ? 0 : run.firstCode + byte - run.firstByte);
+    }
+    ASSERT_EQ(expected.size(), 1u) << "runs that hold second byte " << byte;
+    type({0, static_cast<std::uint8_t>(byte)});
+    const std::int16_t code = keyboard.readKey();
+    EXPECT_EQ(code, expected.front()) << "second byte " << byte;
+    codes.insert(code);
   }
-  for (int byte = 0; byte < 256; ++byte) EXPECT_EQ(runsPerByte[byte], 1) << "second byte " << byte;
+  for (int code = 256; code <= 339; ++code) EXPECT_TRUE(codes.contains(code)) << "code " << code;
 }
 
 TEST_F(DOSKeyboardTest, OrdinaryBytesAreTheirOwnCodes) {

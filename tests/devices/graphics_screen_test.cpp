@@ -153,6 +153,34 @@ TEST_F(GraphicsScreenTest, TextTakesTheColourOfTheLastFigure) {
   EXPECT_GT(lit, 0);
 }
 
+// The library's state after start-up holds until the first operation: the
+// constructor sets no colour, no write mode and no fill. Figures drawn
+// straight through the library leave the same pixels after the screen's
+// construction as after the library's start-up alone.
+TEST(GraphicsScreenConstruction, SetsNoColourAndNoWriteMode) {
+  const auto drawnTwice = [] {
+    for (int time = 0; time < 2; ++time) {
+      line(10, 10, 60, 10);
+      rectangle(10, 20, 60, 40);
+      fillellipse(100, 30, 10, 8);
+      outtextxy(10, 50, "X");
+    }
+    return platform::currentHost().framebuffer();
+  };
+  platform::useHeadlessHost();
+  int driver = DETECT;
+  int mode = 0;
+  initgraph(&driver, &mode, "");
+  const Framebuffer afterStartUp = drawnTwice();
+  closegraph();
+
+  platform::useHeadlessHost();
+  MSMouse mouse;
+  const GraphicsScreen screen(&mouse);
+  EXPECT_EQ(differingPixels(drawnTwice(), afterStartUp), 0);
+  EXPECT_NE(afterStartUp.at(30, 10), BlankValue) << "drawn twice in copy mode, the line stays";
+}
+
 TEST_F(GraphicsScreenTest, LeavingGraphicsModeClosesTheScreen) {
   platform::HeadlessHost& host = platform::useHeadlessHost();
   MSMouse mouse;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/headless_host.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
@@ -95,6 +96,22 @@ TEST_F(MSMouseTest, ClickBetweenQueriesIsSeenAsReleaseOnly) {
   }
 }
 
+// The release query that reports a release also lets go of the held state:
+// a new press after it counts, with no press query in between.
+TEST_F(MSMouseTest, ReportedReleaseLetsTheNextPressCount) {
+  for (const ButtonQueries& b : buttons) {
+    SCOPED_TRACE(b.name);
+    input({pressStep(b.button)});
+    ASSERT_EQ((mouse.*b.pressed)(), 1);
+    input({releaseStep(b.button)});
+    ASSERT_EQ((mouse.*b.released)(), 1);
+    input({pressStep(b.button)});
+    EXPECT_EQ((mouse.*b.pressed)(), 1);
+    input({releaseStep(b.button)});
+    EXPECT_EQ((mouse.*b.released)(), 1);
+  }
+}
+
 TEST_F(MSMouseTest, ReleaseAndNewPressBetweenQueriesLoseTheClick) {
   input({pressStep(MouseDriver::Left)});
   ASSERT_EQ(mouse.leftPressed(), 1);
@@ -161,6 +178,31 @@ TEST_F(MSMouseTest, SetCursorShapeLeavesTheCursorShown) {
     EXPECT_EQ(mouse.isVisible(), 1) << "shown before: " << shownBefore;
     EXPECT_TRUE(host.mouse().cursorShown()) << "shown before: " << shownBefore;
     mouse.hide();
+  }
+}
+
+// The driver is given the new shape with the cursor off the screen, so that
+// the old shape is taken away whole before the new one is drawn.
+TEST(MSMouseRequests, ChangingTheShapeHidesTheCursorThenDefinesItThenShowsIt) {
+  const std::uint16_t crossHotSpotX = 7;
+  const struct {
+    const char* name;
+    bool shownBefore;
+    std::vector<MouseRequest> requests;
+  } rows[] = {
+      {"shown before", true, {{2, 0}, {9, crossHotSpotX}, {1, 0}}},
+      {"hidden before: nothing to hide", false, {{9, crossHotSpotX}, {1, 0}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingHost& host = useRecordingHost();
+    MSMouse mouse;
+    mouse.reset();
+    if (row.shownBefore) mouse.show();
+    host.requests.clear();
+    mouse.setCursorShape(CrossCursor);
+    EXPECT_EQ(host.requests, row.requests);
+    EXPECT_TRUE(host.mouse().cursorShown());
   }
 }
 

@@ -230,6 +230,23 @@ TEST_F(SelectionToolTest, PressOnEmptySpaceAndDragChangesNothing) {
   EXPECT_TRUE(it.atEnd());
 }
 
+// While a press on empty space is held the tool still follows the pointer,
+// so the next press lands where the pointer went.
+TEST_F(SelectionToolTest, APressAfterAMissLandsWhereThePointerWent) {
+  Rectangle* box = addRectangle(Point(10, 10), Point(30, 30));
+  SelectionTool& tool = start();
+  tool.moveTo(Point(200, 200));
+  tool.press();
+  ASSERT_EQ(tool.currentState(), SelectionTool::Missed);
+  tool.moveTo(Point(20, 20));
+  tool.release();
+  tool.press();
+  EXPECT_EQ(tool.currentState(), SelectionTool::Moving);
+  CollectionIterator it(tool.selected());
+  ASSERT_FALSE(it.atEnd());
+  EXPECT_EQ(it.next(), box);
+}
+
 TEST_F(SelectionToolTest, ReshapingALineMovesTheGrabbedEndAlone) {
   Line* line = add<Line>(Point(10, 20), Point(60, 20));
   SelectionTool& tool = start();

@@ -80,4 +80,50 @@ TEST(FailingAllocation, EndsTheProgramAbnormallyWithStatusThreeWhereverItHappens
   EXPECT_EQ(runWithAllocations(total).status, 0) << "with every allocation it needs";
 }
 
+// The editor users run, without a display so that it stops at graphics
+// start-up unless memory runs out first, its address space held to a limit.
+ChildOutcome runDiagramWithin(std::size_t bytes) {
+  ChildProcess::Options options;
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.environment = {"SDL_VIDEODRIVER=offscreen"};
+  options.addressSpace = bytes;
+  return runToEnd(DIAGRAM, options);
+}
+
+// The loader maps the program and its libraries before main; it gives up
+// with status 127 when they do not fit.
+bool loads(const ChildOutcome& outcome) { return outcome.status != 127; }
+
+// A limit that leaves the program too little for its first allocations is
+// found by a search, as what the libraries take differs from one machine to
+// the next: the least address space the program loads in, then upward in
+// steps smaller than its first large allocation (the host, with its 300 KiB
+// framebuffer). The first time the program ends by itself rather than by a
+// signal from a library that ran out, it must be the abnormal end.
+TEST(FailingAllocation, TheEditorUsersRunEndsAbnormallyWhenMemoryRunsOut) {
+#ifdef DIAGRAM_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit here leaves";
+#endif
+  constexpr std::size_t MiB = std::size_t{1} << 20;
+  constexpr std::size_t Step = 64 * 1024;
+  std::size_t tooLittle = MiB, enough = 1024 * MiB;
+  ASSERT_FALSE(loads(runDiagramWithin(tooLittle)));
+  const ChildOutcome plenty = runDiagramWithin(enough);
+  ASSERT_EQ(plenty.status, 1) << "with room to spare, no display ends it: " << plenty.out << plenty.err;
+  while (enough - tooLittle > Step) {
+    const std::size_t middle = tooLittle + (enough - tooLittle) / 2;
+    (loads(runDiagramWithin(middle)) ? enough : tooLittle) = middle;
+  }
+  for (std::size_t bytes = enough; bytes < enough + 64 * MiB; bytes += Step) {
+    const ChildOutcome outcome = runDiagramWithin(bytes);
+    if (!outcome.status) continue;
+    SCOPED_TRACE("address space " + std::to_string(bytes / 1024) + " KiB");
+    EXPECT_EQ(outcome.status, 3);
+    EXPECT_EQ(outcome.err, "Abnormal program termination\n");
+    EXPECT_EQ(outcome.out, "");
+    return;
+  }
+  FAIL() << "the program never ended by itself";
+}
+
 }  // namespace

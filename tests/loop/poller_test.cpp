@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/machine/mouse_driver.h"
 #include "tests/support/recording_application.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/screen_fixture.h"
 
 namespace {
@@ -169,6 +171,78 @@ TEST_F(PollerOnHostTest, RightButtonIsDeliveredLikeTheLeft) {
       run({{moveStep(0, 0)}, {pressStep(MouseDriver::Right)}, {releaseStep(MouseDriver::Right)}, {esc()}}),
       (Log{"mouseMoved 0,0", "isDone", "isDone", "rightButtonDown", "isDone", "rightButtonUp", "isDone",
            "key 27", "isDone"}));
+}
+
+// The real keyboard and mouse on a host that records the driver's requests;
+// the driver acts (the user's hand) just before the request of its index.
+class PollerOnTheDriverTest : public ::testing::Test {
+ protected:
+  PollerOnTheDriverTest() : host(useRecordingHost()) {}
+
+  // Runs that many passes and returns what the application was called with.
+  Log runPasses(int passes) {
+    Poller poller(&application, &keyboard, &mouse);
+    host.requests.clear();
+    host.passes = 0;
+    log.clear();
+    done = doneAt(passes);
+    EXPECT_EQ(poller.run(), Stopped);
+    EXPECT_EQ(host.passes, passes);
+    passRequests = host.requests;
+    std::erase(log, "isDone");
+    return log;
+  }
+
+  RecordingHost& host;
+  DOSKeyboard keyboard;
+  MSMouse mouse;
+  Log log;
+  RecordingApplication::Done done;
+  RecordingApplication application{log, [this] { return done(); }};
+  std::vector<MouseRequest> passRequests;  // of the passes alone
+};
+
+// However the buttons and the pointer stand, a pass asks the driver the same
+// five questions in the same order, one for each of the loop's queries.
+TEST_F(PollerOnTheDriverTest, EachPassMakesOneRequestForEachMouseQueryInOrder) {
+  const struct {
+    const char* name;
+    std::function<void(platform::MouseDriver&)> hand;
+  } rows[] = {
+      {"nothing happens", [](platform::MouseDriver&) {}},
+      {"the left button goes down", [](platform::MouseDriver& d) { d.setButton(MouseDriver::Left, true); }},
+      {"both buttons go down",
+       [](platform::MouseDriver& d) {
+         d.setButton(MouseDriver::Left, true);
+         d.setButton(MouseDriver::Right, true);
+       }},
+      {"the pointer moves", [](platform::MouseDriver& d) { d.placePointer(20, 30); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    host.beforeRequest = [&row](platform::MouseDriver& driver, std::size_t index) {
+      if (index == 0) row.hand(driver);
+    };
+    runPasses(1);
+    EXPECT_EQ(passRequests, LoopPassRequests);
+    host.beforeRequest = {};
+    host.mouse().setButton(MouseDriver::Left, false);
+    host.mouse().setButton(MouseDriver::Right, false);
+  }
+}
+
+// Released just before the release query and pressed again just after it:
+// the release is reported there, and the new press in the next pass.
+TEST_F(PollerOnTheDriverTest, AReleaseAndAPressAroundTheReleaseQueryGiveBoth) {
+  const std::size_t secondPass = LoopPassRequests.size();
+  const std::size_t releaseQuery = secondPass + 1;
+  host.beforeRequest = [&](platform::MouseDriver& driver, std::size_t index) {
+    if (index == 0) driver.setButton(MouseDriver::Left, true);
+    if (index == releaseQuery) driver.setButton(MouseDriver::Left, false);
+    if (index == releaseQuery + 1) driver.setButton(MouseDriver::Left, true);
+  };
+  ASSERT_EQ(LoopPassRequests[1], (MouseRequest{6, 0})) << "the left release query";
+  EXPECT_EQ(runPasses(3), (Log{"leftButtonDown", "mouseMoved 320,240", "leftButtonUp", "leftButtonDown"}));
 }
 
 }  // namespace

@@ -44,9 +44,13 @@ const platform::Framebuffer& ScreenFixture::framebuffer() const { return host.fr
 
 platform::Framebuffer ScreenFixture::picture() const { return host.picture(); }
 
-void useHostWithoutDisplay() {
+void sendOutputToStandardError() {
   std::fflush(stdout);
   dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+void useHostWithoutDisplay() {
+  sendOutputToStandardError();
   platform::HeadlessOptions options;
   options.display = false;
   platform::useHeadlessHost(std::move(options));

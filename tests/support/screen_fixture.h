@@ -35,6 +35,7 @@ class ScreenFixture {
 // For a death test of graphics start-up: a headless host without a display,
 // and standard output sent to standard error, which the death test reads.
 void useHostWithoutDisplay();
+void sendOutputToStandardError();
 
 // Input steps for HeadlessHost::apply and for scripts built in a test.
 // Buttons: platform::MouseDriver::Left, Right, Middle.

@@ -13,6 +13,7 @@
 #include "loop/poller.h"
 #include "platform/host/host.h"
 #include "tests/support/recording_application.h"
+#include "tests/support/recording_host.h"
 
 namespace {
 
@@ -141,12 +142,19 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(L, true);
        },
        {"mouseMoved 3,4", "leftButtonUp", "leftButtonDown"}},
+      // One change a pass for the middle button too: its press takes the
+      // left from counting as held, and its release gives the left anew.
+      {"a quick middle click while the left button is held",
+       [](PacedInput& in) {
+         in.motion(3, 4);
+         in.button(L, true);
+         in.button(M, true);
+         in.button(M, false);
+       },
+       {"mouseMoved 3,4", "leftButtonDown", "leftButtonDown"}},
   };
   for (const PacingRow& row : rows) EXPECT_EQ(runLoop(row), row.delivered) << row.name;
 }
-
-// The mouse requests of one pass of the loop: function and BX.
-constexpr std::pair<std::uint16_t, std::uint16_t> LoopRequests[] = {{3, 0}, {6, 0}, {3, 0}, {6, 1}, {3, 0}};
 
 // The loop may wait only once a whole pass has seen nothing new and nothing
 // is left to hand over.
@@ -184,7 +192,7 @@ TEST(PacedInput, IdleOnlyAfterAWholeQuietPass) {
       idle.push_back(input.beginPass(mouse, console));
       // One pass: the key, then the loop's five mouse requests.
       if (row.readKeys) console.clear();
-      for (const auto& [function, button] : LoopRequests) {
+      for (const auto& [function, button] : LoopPassRequests) {
         Registers registers;
         registers.ax = function;
         registers.bx = button;

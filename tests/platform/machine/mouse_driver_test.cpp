@@ -126,6 +126,20 @@ TEST_F(MouseDriverTest, ResetAnswersThreeButtonsAndRestoresStartingState) {
   EXPECT_NE(drawn(), filled(Background)) << "the default arrow draws something";
 }
 
+// A reset starts the driver afresh but cannot lift the user's finger: a
+// button held across it is still held, and its release still counts.
+TEST_F(MouseDriverTest, ResetKeepsTheButtonsThatAreHeld) {
+  driver.setButton(MouseDriver::Left, true);
+  driver.setButton(MouseDriver::Middle, true);
+  call(driver, 0);
+  EXPECT_EQ(call(driver, 3).bx, 0b101);
+  EXPECT_EQ(driver.buttonsHeld(), 0b101);
+  driver.setButton(MouseDriver::Left, false);
+  const Registers releases = call(driver, 6, 0);
+  EXPECT_EQ(releases.ax, 0b100);
+  EXPECT_EQ(releases.bx, 1);
+}
+
 TEST_F(MouseDriverTest, ResetAnswersTheButtonCountItWasBuiltWith) {
   MouseDriver twoButtons(2);
   EXPECT_EQ(call(twoButtons, 0).bx, 2);

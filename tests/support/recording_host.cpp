@@ -1,0 +1,21 @@
+#include "tests/support/recording_host.h"
+
+#include <memory>
+
+bool RecordingHost::openScreen(std::string& reason) {
+  if (!display) reason = "no display";
+  return display;
+}
+
+void RecordingHost::mouseRequest(Registers& registers) {
+  if (beforeRequest) beforeRequest(mouse_, requests.size());
+  requests.emplace_back(registers.ax, registers.bx);
+  Host::mouseRequest(registers);
+}
+
+RecordingHost& useRecordingHost() {
+  auto host = std::make_unique<RecordingHost>();
+  RecordingHost& made = *host;
+  platform::installHost(std::move(host));
+  return made;
+}
