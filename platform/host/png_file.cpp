@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -20,14 +22,23 @@ std::array<png_color, ColourCount> egaPalette() {
   return palette;
 }
 
-bool holdsColourValues(const Framebuffer& picture) {
-  for (const std::uint8_t value : picture.pixels) {
-    if (value >= ColourCount) return false;
+// The pixels of a picture to be written, whatever holds them.
+struct Pixels {
+  const std::uint8_t* values;
+  int width;
+  int height;
+
+  const png_byte* row(int y) const { return values + static_cast<std::ptrdiff_t>(y) * width; }
+  bool holdColourValues() const {
+    return std::all_of(values, values + static_cast<std::ptrdiff_t>(width) * height,
+                       [](std::uint8_t value) { return value < ColourCount; });
   }
-  return true;
+};
+
+bool holdsColourValues(const Framebuffer& picture) {
+  return Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}.holdColourValues();
 }
 
-const png_byte* row(const Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
 png_byte* row(Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
 
 // A file that is not ours is an answer, not an error worth printing.
@@ -41,7 +52,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng reports errors by longjmp back here, so nothing between setjmp and
 // the end of these two functions may need a destructor.
-bool writeIndexed(std::FILE* file, const Framebuffer& picture, const png_color* palette) {
+bool writeIndexed(std::FILE* file, const Pixels& picture, const png_color* palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -49,11 +60,12 @@ bool writeIndexed(std::FILE* file, const Framebuffer& picture, const png_color* 
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, ColourCount);
   png_write_info(png, info);
-  for (int y = 0; y < ScreenHeight; ++y) png_write_row(png, row(picture, y));
+  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.row(y));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -91,15 +103,23 @@ bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette
   return ours;
 }
 
-}  // namespace
-
-bool savePng(const Framebuffer& picture, const std::string& path) {
-  if (!holdsColourValues(picture)) return false;
+bool savePixels(const Pixels& picture, const std::string& path) {
+  if (!picture.holdColourValues()) return false;
   File file(std::fopen(path.c_str(), "wb"));
   if (!file) return false;
   const auto palette = egaPalette();
   const bool written = writeIndexed(file.get(), picture, palette.data());
   return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+bool savePng(const Framebuffer& picture, const std::string& path) {
+  return savePixels(Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}, path);
+}
+
+bool savePng(const ColourImage& image, const std::string& path) {
+  return savePixels(Pixels{image.pixels.data(), image.width, image.height}, path);
 }
 
 // The picture changes only once the whole file has been read and checked.

@@ -1,14 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
 
+// A picture of any size, one 6-bit EGA colour value a pixel, row by row.
+struct ColourImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
 // A picture as an indexed PNG whose palette is the 64 EGA colours, so that
-// reading it back gives the stored values. Both return false on failure.
+// reading it back gives the stored values. All return false on failure.
 bool savePng(const Framebuffer& picture, const std::string& path);
 bool loadPng(const std::string& path, Framebuffer& picture);
+// REQUIRES: image.pixels holds width * height values.
+bool savePng(const ColourImage& image, const std::string& path);
 
 }  // namespace platform

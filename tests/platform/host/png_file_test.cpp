@@ -108,6 +108,30 @@ TEST(PngFile, FilesThatAreNotOursFailAndLeaveThePictureAlone) {
   }
 }
 
+// Icons are written at their own sizes; any PNG reader sees the EGA colours.
+TEST(PngFile, ImageOfAnySizeSavesWithItsSizeAndColours) {
+  platform::ColourImage image{5, 3, {}};
+  for (int i = 0; i < image.width * image.height; ++i)
+    image.pixels.push_back(static_cast<std::uint8_t>(i * 4));
+  const std::string path = scratchPath("small_image.png");
+  ASSERT_TRUE(platform::savePng(image, path));
+
+  png_image read{};
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&read, path.c_str()), 0) << read.message;
+  EXPECT_EQ(read.width, 5U);
+  EXPECT_EQ(read.height, 3U);
+  read.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(read));
+  ASSERT_NE(png_image_finish_read(&read, nullptr, rgb.data(), 0, nullptr), 0) << read.message;
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const platform::Rgb expected = platform::egaColour(image.pixels[i]);
+    EXPECT_EQ(rgb[3 * i], expected.r) << "pixel " << i;
+    EXPECT_EQ(rgb[3 * i + 1], expected.g) << "pixel " << i;
+    EXPECT_EQ(rgb[3 * i + 2], expected.b) << "pixel " << i;
+  }
+}
+
 TEST(PngFile, SavingFailsWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png")));
 }
@@ -116,4 +140,6 @@ TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
   auto picture = std::make_unique<Framebuffer>();
   picture->at(5, 5) = 64;
   EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png")));
+  const platform::ColourImage image{2, 1, {0, 64}};
+  EXPECT_FALSE(platform::savePng(image, scratchPath("bad_image_value.png")));
 }
