@@ -7,12 +7,15 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
 
 namespace platform {
 namespace {
 
 constexpr const char* WindowTitle = "diagram";
+// The desktop entry finds the window by its class.
+constexpr const char* WindowClass = "diagram";
 
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
@@ -20,6 +23,8 @@ bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || 
 // makes the first click into an unfocused window count.
 void prepareSdl() {
   setenv("XMODIFIERS", "@im=none", 1);
+  setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -77,6 +82,7 @@ bool WindowHost::createWindow(std::string& reason) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
+  setWindowIcon(window_);
   return true;
 }
 

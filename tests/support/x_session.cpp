@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -23,22 +24,34 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
-std::optional<unsigned long> pidOf(Display* display, Window window) {
-  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  if (pidAtom == None) return std::nullopt;
+// A property of 32-bit numbers, at most the first `most` of them; empty when
+// the window has none.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, long most) {
+  const Atom atom = XInternAtom(display, name, True);
+  if (atom == None) return {};
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+  if (XGetWindowProperty(display, window, atom, 0, most, False, XA_CARDINAL, &type, &format, &count, &after,
                          &data) != Success) {
-    return std::nullopt;
+    return {};
   }
-  std::optional<unsigned long> pid;
-  if (data != nullptr && format == 32 && count == 1) pid = *reinterpret_cast<unsigned long*>(data);
+  std::vector<unsigned long> values;
+  // Xlib hands 32-bit items over as longs.
+  if (data != nullptr && format == 32) {
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    values.assign(items, items + count);
+  }
   if (data != nullptr) XFree(data);
-  return pid;
+  return values;
+}
+
+std::optional<unsigned long> pidOf(Display* display, Window window) {
+  const std::vector<unsigned long> pid = cardinals(display, window, "_NET_WM_PID", 1);
+  if (pid.size() != 1) return std::nullopt;
+  return pid.front();
 }
 
 bool viewable(Display* display, Window window) {
@@ -149,6 +162,29 @@ std::optional<WindowImage> XSession::capture(XWindow window) {
   }
   XDestroyImage(image);
   return captured;
+}
+
+std::string XSession::windowClass(XWindow window) {
+  XClassHint hint{};
+  if (XGetClassHint(display_, window, &hint) == 0) return "";
+  std::string both = std::string(hint.res_name != nullptr ? hint.res_name : "") + "," +
+                     (hint.res_class != nullptr ? hint.res_class : "");
+  if (hint.res_name != nullptr) XFree(hint.res_name);
+  if (hint.res_class != nullptr) XFree(hint.res_class);
+  return both;
+}
+
+std::optional<WindowImage> XSession::icon(XWindow window) {
+  constexpr long MostValues = 2 + 1024 * 1024;
+  const std::vector<unsigned long> values = cardinals(display_, window, "_NET_WM_ICON", MostValues);
+  if (values.size() < 2) return std::nullopt;
+  const auto width = static_cast<int>(values[0]);
+  const auto height = static_cast<int>(values[1]);
+  const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (values.size() < 2 + pixels) return std::nullopt;
+  WindowImage icon{width, height, {}};
+  for (std::size_t i = 0; i < pixels; ++i) icon.pixels.push_back(static_cast<std::uint32_t>(values[2 + i]));
+  return icon;
 }
 
 void XSession::movePointer(int rootX, int rootY) {

@@ -50,6 +50,10 @@ class XSession final {
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
   std::optional<WindowImage> capture(XWindow window);
+  // WM_CLASS: the instance name and the class name, joined by a comma.
+  std::string windowClass(XWindow window);
+  // The first picture of _NET_WM_ICON, its pixels 0xAARRGGBB.
+  std::optional<WindowImage> icon(XWindow window);
 
   void movePointer(int rootX, int rootY);
   // Buttons 1 left, 2 middle, 3 right.

@@ -1,0 +1,72 @@
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/host/png_file.h"
+
+// icon-maker SCREEN.png SIZE OUT: the icon square of a screen that
+// diagram-replay wrote, magnified to SIZE by SIZE pixels without smoothing so
+// that every pixel stays one the program drew; written as a PNG, or as a C++
+// header for the window when OUT ends in ".h".
+namespace {
+
+// The icon script draws in this square at the screen's top left corner.
+constexpr int IconSide = 16;
+constexpr int LargestSize = 1024;
+constexpr int BadInput = 2;
+
+[[noreturn]] void failWith(const std::string& message) {
+  std::fprintf(stderr, "icon-maker: %s\n", message.c_str());
+  std::exit(BadInput);
+}
+
+int sizeFrom(const std::string& text) {
+  int size = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+  if (error != std::errc{} || end != text.data() + text.size() || size < IconSide || size > LargestSize) {
+    failWith("bad size " + text);
+  }
+  return size;
+}
+
+platform::ColourImage magnified(const platform::Framebuffer& screen, int size) {
+  platform::ColourImage icon{size, size, {}};
+  icon.pixels.reserve(static_cast<std::size_t>(size) * size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) icon.pixels.push_back(screen.at(x * IconSide / size, y * IconSide / size));
+  }
+  return icon;
+}
+
+bool writeHeader(const platform::ColourImage& icon, const std::string& path) {
+  std::ofstream out(path);
+  out << "// Made by icon-maker from the icon script's picture.\n#pragma once\n\n#include <cstdint>\n\n"
+      << "namespace platform {\n\ninline constexpr int IconSize = " << icon.width << ";\n"
+      << "// 6-bit EGA colour values, row by row.\ninline constexpr std::uint8_t IconPixels[] = {";
+  for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
+    out << (i % static_cast<std::size_t>(icon.width) == 0 ? "\n    " : " ") << int{icon.pixels[i]} << ',';
+  }
+  out << "\n};\n\n}  // namespace platform\n";
+  return static_cast<bool>(out.flush());
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) failWith("usage: icon-maker SCREEN.png SIZE OUT");
+  auto screen = std::make_unique<platform::Framebuffer>();
+  if (!platform::loadPng(argv[1], *screen)) failWith(std::string("cannot read ") + argv[1]);
+  const platform::ColourImage icon = magnified(*screen, sizeFrom(argv[2]));
+  const std::string out = argv[3];
+  const bool written = endsWith(out, ".h") ? writeHeader(icon, out) : platform::savePng(icon, out);
+  if (!written) failWith("cannot write " + out);
+  return 0;
+}

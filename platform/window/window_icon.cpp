@@ -1,0 +1,28 @@
+#include "platform/window/window_icon.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/raster/palette.h"
+#include "platform/window/window_icon_pixels.h"
+
+namespace platform {
+
+void setWindowIcon(SDL_Window* window) {
+  static_assert(sizeof(IconPixels) == IconSize * IconSize);
+  std::array<std::uint32_t, IconSize * IconSize> argb{};
+  for (std::size_t i = 0; i < argb.size(); ++i) {
+    const Rgb rgb = egaColour(IconPixels[i]);
+    argb[i] = 0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), IconSize, IconSize, 32, IconSize * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  // A window without its icon still works.
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
+}  // namespace platform
