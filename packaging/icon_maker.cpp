@@ -10,8 +10,8 @@
 
 // icon-maker SCREEN.png SIZE OUT: the icon square of a screen that
 // diagram-replay wrote, magnified to SIZE by SIZE pixels without smoothing so
-// that every pixel stays one the program drew; written as a PNG, or as a C++
-// header for the window when OUT ends in ".h".
+// that every pixel stays one the program drew; written as a PNG, or as the
+// window's icon pixels in C++ when OUT ends in ".cpp".
 namespace {
 
 // The icon script draws in this square at the screen's top left corner.
@@ -42,11 +42,11 @@ platform::ColourImage magnified(const platform::Framebuffer& screen, int size) {
   return icon;
 }
 
-bool writeHeader(const platform::ColourImage& icon, const std::string& path) {
+bool writeSource(const platform::ColourImage& icon, const std::string& path) {
   std::ofstream out(path);
-  out << "// Made by icon-maker from the icon script's picture.\n#pragma once\n\n#include <cstdint>\n\n"
-      << "namespace platform {\n\ninline constexpr int IconSize = " << icon.width << ";\n"
-      << "// 6-bit EGA colour values, row by row.\ninline constexpr std::uint8_t IconPixels[] = {";
+  out << "// Made by icon-maker from the icon script's picture.\n"
+      << "#include \"platform/window/window_icon_pixels.h\"\n\nnamespace platform {\n\n"
+      << "const int IconSize = " << icon.width << ";\nconst std::uint8_t IconPixels[] = {";
   for (std::size_t i = 0; i < icon.pixels.size(); ++i) {
     out << (i % static_cast<std::size_t>(icon.width) == 0 ? "\n    " : " ") << int{icon.pixels[i]} << ',';
   }
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   if (!platform::loadPng(argv[1], *screen)) failWith(std::string("cannot read ") + argv[1]);
   const platform::ColourImage icon = magnified(*screen, sizeFrom(argv[2]));
   const std::string out = argv[3];
-  const bool written = endsWith(out, ".h") ? writeHeader(icon, out) : platform::savePng(icon, out);
+  const bool written = endsWith(out, ".cpp") ? writeSource(icon, out) : platform::savePng(icon, out);
   if (!written) failWith("cannot write " + out);
   return 0;
 }

@@ -2,8 +2,9 @@
 
 #include <SDL.h>
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/raster/palette.h"
 #include "platform/window/window_icon_pixels.h"
@@ -11,11 +12,11 @@
 namespace platform {
 
 void setWindowIcon(SDL_Window* window) {
-  static_assert(sizeof(IconPixels) == IconSize * IconSize);
-  std::array<std::uint32_t, IconSize * IconSize> argb{};
-  for (std::size_t i = 0; i < argb.size(); ++i) {
+  std::vector<std::uint32_t> argb;
+  argb.reserve(static_cast<std::size_t>(IconSize) * IconSize);
+  for (int i = 0; i < IconSize * IconSize; ++i) {
     const Rgb rgb = egaColour(IconPixels[i]);
-    argb[i] = 0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b;
+    argb.push_back(0xFF000000U | std::uint32_t{rgb.r} << 16 | std::uint32_t{rgb.g} << 8 | rgb.b);
   }
   SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), IconSize, IconSize, 32, IconSize * 4,
                                                          SDL_PIXELFORMAT_ARGB8888);
