@@ -13,11 +13,16 @@
 namespace {
 
 // One motion event in the middle of a drag: the whole selection is erased
-// and drawn again one pixel over, with its handles.
+// and drawn again one pixel over, with its handles. With damage 1 the
+// framebuffer records its damage, which a present then clears, as in the
+// window.
 void MoveSelection(benchmark::State& state) {
   const auto count = static_cast<int>(state.range(0));
+  const bool recording = state.range(1) != 0;
   platform::useHeadlessHost();
   BenchSession session;
+  platform::Framebuffer& screen = platform::currentHost().framebuffer();
+  if (recording) screen.damage = platform::Damage{};
   session.drawGrid(count);
   session.selectGrid(count);
   session.grabSelection();
@@ -27,11 +32,12 @@ void MoveSelection(benchmark::State& state) {
   for (auto _ : state) {
     away = !away;
     session.editor().mouseMoved(away ? over : start);
+    screen.damage.clear();
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
 
-BENCHMARK(MoveSelection)->Arg(1)->Arg(100)->Arg(1000);
+BENCHMARK(MoveSelection)->ArgNames({"selected", "damage"})->ArgsProduct({{1, 100, 1000}, {0, 1}});
 
 // The worst case: a point in no bounding box walks every element.
 void FindAt(benchmark::State& state) {

@@ -7,14 +7,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/raster/pixel_converter.h"
 #include "platform/raster/raster.h"
 #include "platform/window/window_layout.h"
 #include "platform/window/window_presenter.h"
 
 // The window host's presenter on a real window (under Xvfb in scripts/perf):
-// the whole picture, a small change, and no change. copy_ratio sets each
-// present beside a plain copy of as many window bytes as it writes.
+// the whole picture, a small change, and no change; the X round trip that
+// ends every present alone; and the conversion alone into memory. copy_ratio
+// sets each beside a plain copy of as many window bytes as it writes.
 namespace {
 
 using platform::Framebuffer;
@@ -24,6 +27,8 @@ using platform::ScreenWidth;
 class BenchWindow {
  public:
   BenchWindow() {
+    // The window host's surface path: SDL's own, not a texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") return;
@@ -55,6 +60,7 @@ class BenchWindow {
 
 std::unique_ptr<Framebuffer> busyPicture() {
   auto picture = std::make_unique<Framebuffer>();
+  picture->damage = platform::Damage{};
   for (int i = 0; i < 40; ++i) {
     platform::rasterRectangle(*picture, 8 * i, 6 * i, 639 - 8 * i, 479 - 6 * i, static_cast<std::uint8_t>(i),
                               platform::Plot::Xor);
@@ -74,10 +80,29 @@ double copySeconds(std::size_t bytes) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+template <class Step>
+void timeBesideCopy(benchmark::State& state, std::size_t copied, Step&& step) {
+  double total = 0;
+  double copyTotal = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    if (copied > 0) copyTotal += copySeconds(copied);
+  }
+  if (copyTotal > 0) state.counters["copy_ratio"] = total / copyTotal;
+}
+
+std::size_t windowBytes(int width, int height, int scale) {
+  return static_cast<std::size_t>(width * scale) * static_cast<std::size_t>(height * scale) * 4;
+}
+
 enum class Change { Whole, SmallFigure, Nothing };
 
 // The small figure is a 100x80 rectangle toggled by exclusive-or, the change
-// one motion of a dragged outline leaves.
+// one motion of a dragged outline leaves; its bytes are those of its box.
 void present(benchmark::State& state, Change change) {
   BenchWindow window;
   if (window.get() == nullptr) {
@@ -85,33 +110,63 @@ void present(benchmark::State& state, Change change) {
     return;
   }
   platform::WindowPresenter presenter(window.get());
+  const platform::MouseDriver mouse;
   std::unique_ptr<Framebuffer> picture = busyPicture();
-  presenter.present(*picture);
+  presenter.present(*picture, mouse);
   const int scale = window.scale();
-  const std::size_t surfaceBytes = static_cast<std::size_t>(ScreenWidth * scale) * ScreenHeight * scale * 4;
-  const std::size_t figureBytes = static_cast<std::size_t>(101 * scale) * 81 * scale * 4;
-  const std::size_t copied = change == Change::Whole         ? surfaceBytes
-                             : change == Change::SmallFigure ? figureBytes
+  const std::size_t copied = change == Change::Whole         ? windowBytes(ScreenWidth, ScreenHeight, scale)
+                             : change == Change::SmallFigure ? windowBytes(101, 81, scale)
                                                              : 0;
-  double presentTotal = 0;
-  double copyTotal = 0;
-  for (auto _ : state) {
+  timeBesideCopy(state, copied, [&] {
     if (change == Change::Whole) presenter.invalidate();
-    if (change == Change::SmallFigure)
+    if (change == Change::SmallFigure) {
       platform::rasterRectangle(*picture, 200, 200, 300, 280, 12, platform::Plot::Xor);
-    const auto start = std::chrono::steady_clock::now();
-    presenter.present(*picture);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    presentTotal += seconds;
-    if (copied > 0) copyTotal += copySeconds(copied);
-  }
+    }
+    presenter.present(*picture, mouse);
+  });
   state.counters["scale"] = scale;
-  if (copyTotal > 0) state.counters["copy_ratio"] = presentTotal / copyTotal;
+}
+
+// What every present pays whatever it shows: SDL puts the image to the X
+// server and waits for the server to have handled it.
+void xRoundTrip(benchmark::State& state) {
+  BenchWindow window;
+  if (window.get() == nullptr || SDL_GetWindowSurface(window.get()) == nullptr) {
+    state.SkipWithError("no display: run under Xvfb (scripts/perf)");
+    return;
+  }
+  const SDL_Rect pixel{0, 0, 1, 1};
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    SDL_UpdateWindowSurfaceRects(window.get(), &pixel, 1);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
+
+// The whole picture at the scale given, into memory laid out as a 32-bit
+// window surface.
+void convert(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  platform::PixelConverter::Colours colours{};
+  for (std::size_t value = 0; value < colours.size(); ++value) colours[value] = 0xFF000000u | value * 0x030201u;
+  const platform::PixelConverter converter(colours, 4, scale);
+  std::unique_ptr<Framebuffer> picture = busyPicture();
+  const std::ptrdiff_t pitch = std::ptrdiff_t{ScreenWidth} * scale * 4;
+  std::vector<std::uint8_t> surface(windowBytes(ScreenWidth, ScreenHeight, scale));
+  timeBesideCopy(state, surface.size(), [&] {
+    for (int y = 0; y < ScreenHeight; ++y) {
+      converter.convert(&picture->pixels[static_cast<std::size_t>(y * ScreenWidth)], ScreenWidth,
+                        surface.data() + y * scale * pitch, pitch);
+    }
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
+  });
 }
 
 BENCHMARK_CAPTURE(present, whole_picture, Change::Whole)->UseManualTime();
 BENCHMARK_CAPTURE(present, small_figure, Change::SmallFigure)->UseManualTime();
-BENCHMARK_CAPTURE(present, nothing_changed, Change::Nothing)->UseManualTime();
+BENCHMARK_CAPTURE(present, nothing_changed, Change::Nothing)->UseManualTime()->Iterations(100000);
+BENCHMARK(xRoundTrip)->Name("present/x_round_trip")->UseManualTime();
+BENCHMARK(convert)->Name("convert/whole_picture")->Arg(1)->Arg(2)->UseManualTime();
 
 }  // namespace

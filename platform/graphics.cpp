@@ -79,7 +79,10 @@ void closegraph() {
 }
 
 void cleardevice() {
-  draw([](platform::Framebuffer& fb) { fb.pixels.fill(0); });
+  draw([](platform::Framebuffer& fb) {
+    fb.pixels.fill(0);
+    fb.damage.addAll();
+  });
 }
 
 void setwritemode(int mode) {

@@ -117,21 +117,35 @@ bool MouseDriver::changeSeen(int button) const {
 }
 
 void MouseDriver::drawCursor(Framebuffer& picture) const {
-  if (!cursorShown()) return;
-  const int left = x_ - hotX_;
   const int top = y_ - hotY_;
-  for (int row = 0; row < CursorSize; ++row) {
-    for (int column = 0; column < CursorSize; ++column) {
-      const int x = left + column;
-      const int y = top + row;
-      if (!Framebuffer::onScreen(x, y)) continue;
-      const unsigned bit = 0x8000u >> column;
-      const std::uint8_t screen = (masks_[row] & bit) != 0 ? ColourMask : 0;
-      const std::uint8_t cursor = (masks_[CursorSize + row] & bit) != 0 ? ColourMask : 0;
-      std::uint8_t& pixel = picture.at(x, y);
-      pixel = static_cast<std::uint8_t>((pixel & screen) ^ cursor);
-    }
+  for (int y = std::max(top, 0); y < std::min(top + CursorSize, ScreenHeight); ++y) {
+    drawCursorRow(y, &picture.at(0, y));
   }
+}
+
+void MouseDriver::drawCursorRow(int y, std::uint8_t* row) const {
+  if (!cursorOnRow(y)) return;
+  const int line = y - (y_ - hotY_);
+  const int left = x_ - hotX_;
+  const int first = std::max(0, -left), last = std::min(CursorSize, ScreenWidth - left);
+  for (int column = first; column < last; ++column) {
+    const unsigned bit = 0x8000u >> column;
+    const std::uint8_t screen = (masks_[line] & bit) != 0 ? ColourMask : 0;
+    const std::uint8_t cursor = (masks_[CursorSize + line] & bit) != 0 ? ColourMask : 0;
+    std::uint8_t& pixel = row[left + column];
+    pixel = static_cast<std::uint8_t>((pixel & screen) ^ cursor);
+  }
+}
+
+bool MouseDriver::cursorOnRow(int y) const {
+  const int line = y - (y_ - hotY_);
+  return cursorShown() && line >= 0 && line < CursorSize && y >= 0 && y < ScreenHeight;
+}
+
+void MouseDriver::markCursor(Damage& damage) const {
+  if (!cursorShown()) return;
+  const int left = x_ - hotX_, top = y_ - hotY_;
+  damage.add(left, top, left + CursorSize - 1, top + CursorSize - 1);
 }
 
 void MouseDriver::reset() {

@@ -47,6 +47,12 @@ class MouseDriver {
 
   // Puts the cursor onto a copy of the framebuffer when it is shown.
   void drawCursor(Framebuffer& picture) const;
+  // The same for one row of a picture, which row points at the start of.
+  void drawCursorRow(int y, std::uint8_t* row) const;
+  // True when the cursor is shown and has pixels in row y.
+  bool cursorOnRow(int y) const;
+  // Marks the pixels the cursor covers when it is shown.
+  void markCursor(Damage& damage) const;
 
  private:
   void reset();

@@ -164,6 +164,7 @@ template <Plot plot>
 void rectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t colour) {
   const int left = std::min(x1, x2), right = std::max(x1, x2);
   const int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  fb.damage.addFrame(left, top, right, bottom);
   horizontalRun<plot>(fb, top, left, right, colour);
   if (bottom != top) horizontalRun<plot>(fb, bottom, left, right, colour);
   if (bottom - top < 2) return;
@@ -268,6 +269,7 @@ void textGlyph(Framebuffer& fb, int x, int y, const Glyph& glyph, std::uint8_t c
 }  // namespace
 
 void rasterLine(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t colour, Plot plot) {
+  fb.damage.addLine(x1, y1, x2, y2);
   if (plot == Plot::Xor) {
     line<Plot::Xor>(fb, x1, y1, x2, y2, colour);
   } else {
@@ -288,6 +290,7 @@ void rasterRectangle(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8
 void rasterEllipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::uint8_t colour) {
   rx = std::abs(rx);
   ry = std::abs(ry);
+  fb.damage.add(cx - rx, cy - ry, cx + rx, cy + ry);
   if (cx - rx >= 0 && cx + rx < ScreenWidth && cy - ry >= 0 && cy + ry < ScreenHeight) {
     quarterEllipse(rx, ry, [&](Wide dy, Wide first, Wide last) {
       mirroredRowOnScreen(fb, cx, cy, dy, first, last, colour);
@@ -300,7 +303,10 @@ void rasterEllipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::uint8_t
 
 void rasterFilledEllipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::uint8_t outline,
                          std::uint8_t fill) {
-  quarterEllipse(std::abs(rx), std::abs(ry), [&](Wide dy, Wide first, Wide last) {
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  fb.damage.add(cx - rx, cy - ry, cx + rx, cy + ry);
+  quarterEllipse(rx, ry, [&](Wide dy, Wide first, Wide last) {
     interiorRow(fb, cx, cy, dy, first, fill);
     mirroredRow(fb, cx, cy, dy, first, last, outline);
   });
@@ -309,7 +315,9 @@ void rasterFilledEllipse(Framebuffer& fb, int cx, int cy, int rx, int ry, std::u
 void rasterText(Framebuffer& fb, int x, int y, const char* text, std::uint8_t colour) {
   if (text == nullptr || y <= -GlyphSize || y >= ScreenHeight) return;
   for (; *text != '\0' && x < ScreenWidth; ++text, x += GlyphSize) {
-    if (x > -GlyphSize) textGlyph(fb, x, y, glyphFor(static_cast<unsigned char>(*text)), colour);
+    if (x <= -GlyphSize) continue;
+    fb.damage.add(x, y, x + GlyphSize - 1, y + GlyphSize - 1);
+    textGlyph(fb, x, y, glyphFor(static_cast<unsigned char>(*text)), colour);
   }
 }
 

@@ -65,8 +65,10 @@ bool WindowHost::openScreen(std::string& reason) {
     return false;
   }
   framebuffer_ = Framebuffer{};
+  // The presenter shows only what the rasters and the cursor touched.
+  framebuffer_.damage = Damage{};
   presenter_ = std::make_unique<WindowPresenter>(window_);
-  presenter_->present(picture());
+  presenter_->present(framebuffer_, mouse_);
   // The mouse driver draws the program's own cursor into the picture.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -154,14 +156,14 @@ void WindowHost::presentAndWait() {
   if (presenter_->dirty()) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
     if (wait.count() > 0 && waitForEvent(static_cast<int>(wait.count()))) return;
-    presenter_->present(picture());
+    presenter_->present(framebuffer_, mouse_);
   }
   waitForEvent(-1);
 }
 
 void WindowHost::presentIfDue() {
   if (presenter_->dirty() && presenter_->untilDue() == WindowPresenter::Clock::duration::zero()) {
-    presenter_->present(picture());
+    presenter_->present(framebuffer_, mouse_);
   }
 }
 

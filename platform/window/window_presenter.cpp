@@ -3,7 +3,6 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "platform/raster/palette.h"
@@ -13,19 +12,18 @@ namespace {
 
 constexpr int FallbackRefreshRate = 60;
 
-using SurfaceColours = std::array<Uint32, ColourCount>;
-
-SurfaceColours coloursFor(const SDL_PixelFormat* format) {
-  SurfaceColours colours{};
-  for (int value = 0; value < ColourCount; ++value) {
+PixelConverter::Colours coloursFor(const SDL_PixelFormat* format) {
+  PixelConverter::Colours colours{};
+  for (int value = 0; value < PixelConverter::ColourCount; ++value) {
     const Rgb rgb = egaColour(static_cast<std::uint8_t>(value));
     colours[value] = SDL_MapRGB(format, rgb.r, rgb.g, rgb.b);
   }
   return colours;
 }
 
-bool rowDiffers(const Framebuffer& a, const Framebuffer& b, int y) {
-  return std::memcmp(&a.pixels[y * ScreenWidth], &b.pixels[y * ScreenWidth], ScreenWidth) != 0;
+SDL_Rect windowRect(const WindowLayout& layout, const Area& area) {
+  return {layout.left + area.left * layout.scale, layout.top + area.top * layout.scale,
+          (area.right - area.left) * layout.scale, (area.bottom - area.top) * layout.scale};
 }
 
 }  // namespace
@@ -35,6 +33,7 @@ WindowPresenter::WindowPresenter(SDL_Window* window) : window_(window), interval
 void WindowPresenter::invalidate() {
   whole_ = true;
   dirty_ = true;
+  converter_.reset();
   interval_ = refreshInterval();
 }
 
@@ -43,76 +42,100 @@ WindowPresenter::Clock::duration WindowPresenter::untilDue() const {
   return elapsed >= interval_ ? Clock::duration::zero() : interval_ - elapsed;
 }
 
-void WindowPresenter::present(const Framebuffer& picture) {
+void WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
   dirty_ = false;
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
+  if (surface == nullptr) {
+    // Nothing was shown, so the next present shows everything.
+    whole_ = true;
+    return;
+  }
+  Damage damage = screen.damage;
+  screen.damage.clear();
+  addCursorMoves(damage, mouse);
+  if (whole_) damage.addAll();
+  if (damage.empty()) return;
   const WindowLayout layout = WindowLayout::fit(surface->w, surface->h);
-  const Region region = visibleRegion(
-      surface, layout, whole_ ? Region{0, 0, ScreenWidth, ScreenHeight} : changedRegion(picture));
-  if (region.empty() && !whole_) return;
-  if (whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (!region.empty()) draw(surface, layout, picture, region);
+  if (whole_) fillLetterbox(surface, layout);
+  damage.collectAreas(areas_);
+  rects_.clear();
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (const Area& tiles : areas_) {
+    const Area area = visibleArea(surface, layout, tiles);
+    if (area.empty()) continue;
+    draw(surface, layout, screen, mouse, area);
+    rects_.push_back(windowRect(layout, area));
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole_) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    const SDL_Rect rect = {layout.left + region.left * layout.scale, layout.top + region.top * layout.scale,
-                           (region.right - region.left) * layout.scale,
-                           (region.bottom - region.top) * layout.scale};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  } else if (!rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
   }
-  shown_ = picture;
   whole_ = false;
   lastPresent_ = Clock::now();
 }
 
-WindowPresenter::Region WindowPresenter::changedRegion(const Framebuffer& picture) const {
-  Region region{ScreenWidth, ScreenHeight, 0, 0};
-  for (int y = 0; y < ScreenHeight; ++y) {
-    if (!rowDiffers(picture, shown_, y)) continue;
-    region.top = std::min(region.top, y);
-    region.bottom = y + 1;
-    for (int x = 0; x < ScreenWidth; ++x) {
-      if (picture.at(x, y) == shown_.at(x, y)) continue;
-      region.left = std::min(region.left, x);
-      region.right = std::max(region.right, x + 1);
-    }
-  }
-  return region;
+// The cursor is drawn on the picture, never into the framebuffer, so its
+// moves are damage that no raster reports.
+void WindowPresenter::addCursorMoves(Damage& damage, const MouseDriver& mouse) {
+  if (cursorVersion_ == mouse.cursorVersion() && !whole_) return;
+  damage.include(cursor_);
+  cursor_.clear();
+  mouse.markCursor(cursor_);
+  damage.include(cursor_);
+  cursorVersion_ = mouse.cursorVersion();
 }
 
-// Each screen pixel becomes a square of scale by scale: the first window row
-// of a screen row is drawn, the others copied from it.
-void WindowPresenter::draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& picture,
-                           Region region) {
-  const SurfaceColours colours = coloursFor(surface->format);
+const PixelConverter& WindowPresenter::converterFor(const SDL_Surface* surface, int scale) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
-  const int scale = layout.scale;
-  const std::size_t rowBytes = static_cast<std::size_t>((region.right - region.left) * scale * bytesPerPixel);
-  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
-  for (int y = region.top; y < region.bottom; ++y) {
-    const int windowY = layout.top + y * scale;
-    std::uint8_t* first =
-        pixels + windowY * surface->pitch + (layout.left + region.left * scale) * bytesPerPixel;
-    std::uint8_t* out = first;
-    for (int x = region.left; x < region.right; ++x) {
-      const Uint32 colour = colours[picture.at(x, y) % ColourCount];
-      for (int i = 0; i < scale; ++i, out += bytesPerPixel) std::memcpy(out, &colour, bytesPerPixel);
-    }
-    for (int i = 1; i < scale; ++i) std::memcpy(first + i * surface->pitch, first, rowBytes);
+  if (!converter_ || converter_->scale() != scale || converter_->bytesPerPixel() != bytesPerPixel) {
+    converter_.emplace(coloursFor(surface->format), bytesPerPixel, scale);
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return *converter_;
+}
+
+// Each screen row of the area is converted once into its first window row;
+// the rows with the cursor on them go through a copy that has it drawn.
+void WindowPresenter::draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen,
+                           const MouseDriver& mouse, Area area) {
+  const PixelConverter& converter = converterFor(surface, layout.scale);
+  const int width = area.right - area.left;
+  auto* const pixels = static_cast<std::uint8_t*>(surface->pixels);
+  const std::ptrdiff_t column = (layout.left + area.left * layout.scale) * surface->format->BytesPerPixel;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const std::uint8_t* values = &screen.pixels[static_cast<std::size_t>(y * ScreenWidth + area.left)];
+    if (mouse.cursorOnRow(y)) {
+      std::memcpy(&row_[area.left], values, width);
+      mouse.drawCursorRow(y, row_.data());
+      values = &row_[area.left];
+    }
+    std::uint8_t* const out = pixels + std::ptrdiff_t{layout.top + y * layout.scale} * surface->pitch + column;
+    converter.convert(values, width, out, surface->pitch);
+  }
 }
 
 // A window smaller than the screen shows its middle at scale 1.
-WindowPresenter::Region WindowPresenter::visibleRegion(const SDL_Surface* surface, const WindowLayout& layout,
-                                                       Region region) {
-  region.left = std::max(region.left, -layout.left);
-  region.top = std::max(region.top, -layout.top);
-  region.right = std::min(region.right, (surface->w - layout.left) / layout.scale);
-  region.bottom = std::min(region.bottom, (surface->h - layout.top) / layout.scale);
-  return region;
+Area WindowPresenter::visibleArea(const SDL_Surface* surface, const WindowLayout& layout, Area area) {
+  area.left = std::max(area.left, -layout.left);
+  area.top = std::max(area.top, -layout.top);
+  area.right = std::min(area.right, (surface->w - layout.left) / layout.scale);
+  area.bottom = std::min(area.bottom, (surface->h - layout.top) / layout.scale);
+  return area;
+}
+
+// The black around the screen: the bands above and below it, and beside it.
+void WindowPresenter::fillLetterbox(SDL_Surface* surface, const WindowLayout& layout) {
+  const int right = layout.left + ScreenWidth * layout.scale;
+  const int bottom = layout.top + ScreenHeight * layout.scale;
+  const SDL_Rect bands[] = {{0, 0, surface->w, layout.top},
+                            {0, bottom, surface->w, surface->h - bottom},
+                            {0, layout.top, layout.left, bottom - layout.top},
+                            {right, layout.top, surface->w - right, bottom - layout.top}};
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& band : bands) {
+    if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+  }
 }
 
 WindowPresenter::Clock::duration WindowPresenter::refreshInterval() const {

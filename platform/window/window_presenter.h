@@ -2,15 +2,23 @@
 
 #include <SDL_video.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "platform/machine/mouse_driver.h"
+#include "platform/raster/damage.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/raster/pixel_converter.h"
 #include "platform/window/window_layout.h"
 
 namespace platform {
 
-// Shows pictures in a window through its surface, scaled and letterboxed,
-// copying only what changed since the last one, and at most once a refresh.
+// Shows the screen in a window through its surface, scaled and letterboxed,
+// the cursor on it: only the tiles that were drawn or that the cursor left or
+// entered since the last present, and at most once a refresh.
 class WindowPresenter final {
  public:
   using Clock = std::chrono::steady_clock;
@@ -26,25 +34,30 @@ class WindowPresenter final {
   bool dirty() const { return dirty_; }
   // How long a present must still wait for the next refresh; zero when due.
   Clock::duration untilDue() const;
-  void present(const Framebuffer& picture);
+  // Shows the screen's damage, with mouse's cursor on it, and clears it.
+  // REQUIRES: screen.damage records.
+  void present(Framebuffer& screen, const MouseDriver& mouse);
 
  private:
-  struct Region {
-    int left, top, right, bottom;  // screen pixels, right and bottom excluded
-    bool empty() const { return left >= right || top >= bottom; }
-  };
-
-  Region changedRegion(const Framebuffer& picture) const;
-  // REQUIRES: region is visible in the surface.
-  static void draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& picture,
-                   Region region);
-  static Region visibleRegion(const SDL_Surface* surface, const WindowLayout& layout, Region region);
+  // The cursor's tiles as last shown and as it is now, when it changed.
+  void addCursorMoves(Damage& damage, const MouseDriver& mouse);
+  const PixelConverter& converterFor(const SDL_Surface* surface, int scale);
+  // REQUIRES: area is visible in the surface.
+  void draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen, const MouseDriver& mouse,
+            Area area);
+  static Area visibleArea(const SDL_Surface* surface, const WindowLayout& layout, Area area);
+  static void fillLetterbox(SDL_Surface* surface, const WindowLayout& layout);
   Clock::duration refreshInterval() const;
 
   SDL_Window* window_;
-  Framebuffer shown_;
   bool whole_ = true;
   bool dirty_ = true;
+  Damage cursor_;
+  std::optional<std::uint32_t> cursorVersion_;
+  std::optional<PixelConverter> converter_;
+  std::vector<Area> areas_;
+  std::vector<SDL_Rect> rects_;
+  std::array<std::uint8_t, ScreenWidth> row_{};  // a row with the cursor on it
   Clock::time_point lastPresent_{};
   Clock::duration interval_;
 };
