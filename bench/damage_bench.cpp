@@ -38,7 +38,8 @@ void addMove(std::vector<Box>& boxes, int i) {
     const int left = x + dx, right = x + 10 + dx, bottom = y + 12;
     boxes.push_back({left, y, right, bottom, i % 3 == 1});
     for (const int cx : {left, right}) {
-      for (const int cy : {y, bottom}) boxes.push_back({cx - Reach, cy - Reach, cx + Reach, cy + Reach, true});
+      for (const int cy : {y, bottom})
+        boxes.push_back({cx - Reach, cy - Reach, cx + Reach, cy + Reach, true});
     }
   }
 }

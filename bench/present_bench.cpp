@@ -148,7 +148,8 @@ void xRoundTrip(benchmark::State& state) {
 void convert(benchmark::State& state) {
   const int scale = static_cast<int>(state.range(0));
   platform::PixelConverter::Colours colours{};
-  for (std::size_t value = 0; value < colours.size(); ++value) colours[value] = 0xFF000000u | value * 0x030201u;
+  for (std::size_t value = 0; value < colours.size(); ++value)
+    colours[value] = 0xFF000000u | value * 0x030201u;
   const platform::PixelConverter converter(colours, 4, scale);
   std::unique_ptr<Framebuffer> picture = busyPicture();
   const std::ptrdiff_t pitch = std::ptrdiff_t{ScreenWidth} * scale * 4;

@@ -72,9 +72,7 @@ bool Damage::empty() const {
   return std::all_of(bands_.begin(), bands_.end(), [](std::uint64_t band) { return band == 0; });
 }
 
-bool Damage::covers(int x, int y) const {
-  return ((bands_[y / TileHeight] >> (x / TileWidth)) & 1) != 0;
-}
+bool Damage::covers(int x, int y) const { return ((bands_[y / TileHeight] >> (x / TileWidth)) & 1) != 0; }
 
 void Damage::collectAreas(std::vector<Area>& areas) const {
   areas.clear();
@@ -89,8 +87,8 @@ void Damage::collectAreas(std::vector<Area>& areas) const {
     for (std::uint64_t rest = columns; rest != 0;) {
       const int first = std::countr_zero(rest);
       const int count = std::countr_one(rest >> first);
-      areas.push_back({first * TileWidth, band * TileHeight, (first + count) * TileWidth,
-                       (band + 1) * TileHeight});
+      areas.push_back(
+          {first * TileWidth, band * TileHeight, (first + count) * TileWidth, (band + 1) * TileHeight});
       rest &= ~(((std::uint64_t{1} << count) - 1) << first);
     }
   }

@@ -47,6 +47,7 @@ class Damage {
   void include(const Damage& other);
   void clear() { bands_.fill(0); }
 
+  bool recording() const { return recording_; }
   bool empty() const;
   bool covers(int x, int y) const;
   // The damaged tiles as areas: each run of tiles in a band, joined with the
@@ -65,7 +66,8 @@ class Damage {
   // REQUIRES: 0 <= top <= bottom < ScreenHeight.
   void mark(int top, int bottom, std::uint64_t columns) {
     const unsigned last = static_cast<unsigned>(bottom) / TileHeight;
-    for (unsigned band = static_cast<unsigned>(top) / TileHeight; band <= last; ++band) bands_[band] |= columns;
+    for (unsigned band = static_cast<unsigned>(top) / TileHeight; band <= last; ++band)
+      bands_[band] |= columns;
   }
   // REQUIRES: 0 <= left <= right < ScreenWidth.
   static std::uint64_t columnsFrom(int left, int right) {

@@ -110,7 +110,8 @@ void WindowPresenter::draw(SDL_Surface* surface, const WindowLayout& layout, con
       mouse.drawCursorRow(y, row_.data());
       values = &row_[area.left];
     }
-    std::uint8_t* const out = pixels + std::ptrdiff_t{layout.top + y * layout.scale} * surface->pitch + column;
+    std::uint8_t* const out =
+        pixels + std::ptrdiff_t{layout.top + y * layout.scale} * surface->pitch + column;
     converter.convert(values, width, out, surface->pitch);
   }
 }

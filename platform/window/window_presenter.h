@@ -43,8 +43,8 @@ class WindowPresenter final {
   void addCursorMoves(Damage& damage, const MouseDriver& mouse);
   const PixelConverter& converterFor(const SDL_Surface* surface, int scale);
   // REQUIRES: area is visible in the surface.
-  void draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen, const MouseDriver& mouse,
-            Area area);
+  void draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen,
+            const MouseDriver& mouse, Area area);
   static Area visibleArea(const SDL_Surface* surface, const WindowLayout& layout, Area area);
   static void fillLetterbox(SDL_Surface* surface, const WindowLayout& layout);
   Clock::duration refreshInterval() const;

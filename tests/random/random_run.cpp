@@ -103,6 +103,7 @@ void RandomRun::runSession() {
 bool RandomRun::betweenPasses(DiagramEditor& editor) {
   std::string problem = invariants_.check(editor);
   if (problem.empty()) problem = screenProblem(editor);
+  if (problem.empty() && settings_.afterPass) problem = settings_.afterPass(*host_);
   if (!problem.empty()) {
     fail(problem);
     return false;

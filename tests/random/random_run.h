@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct RandomRunSettings {
   // copy mode), and a weaker check of the screen stands in.
   int ellipsePercent = 0;
   long stepsPerSession = 20000;
+  // Looks at the host after every pass, once the checks passed; a problem
+  // it returns fails the run.
+  std::function<std::string(platform::HeadlessHost&)> afterPass;
 };
 
 struct RandomRunResult {
