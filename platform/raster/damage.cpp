@@ -15,8 +15,7 @@ bool onScreenColumn(int x) { return x >= 0 && x < ScreenWidth; }
 
 // A frame within a few tiles either way marks nearly every tile of its box,
 // in one mark instead of three.
-void Damage::addFrame(int left, int top, int right, int bottom) {
-  if (!recording_) return;
+void Damage::addFrameRecorded(int left, int top, int right, int bottom) {
   if (right - left < 2 * TileWidth || bottom - top < 2 * TileHeight) {
     addClipped(left, top, right, bottom);
     return;
@@ -33,8 +32,7 @@ void Damage::addFrame(int left, int top, int right, int bottom) {
 // A line's pixel in a row lies within half a pixel of its course, so the
 // pixels of a band's rows lie between its course a row above and a row below
 // the band. Over two bands and two columns the box is no coarser than that.
-void Damage::addLine(int x1, int y1, int x2, int y2) {
-  if (!recording_) return;
+void Damage::addLineRecorded(int x1, int y1, int x2, int y2) {
   if (y1 > y2) {
     std::swap(x1, x2);
     std::swap(y1, y2);

@@ -40,9 +40,13 @@ class Damage {
     if (recording_) addClipped(left, top, right, bottom);
   }
   // The outline of that box alone: its top and bottom rows, its side columns.
-  void addFrame(int left, int top, int right, int bottom);
+  void addFrame(int left, int top, int right, int bottom) {
+    if (recording_) addFrameRecorded(left, top, right, bottom);
+  }
   // Every pixel a line between the two points can have, ends in any order.
-  void addLine(int x1, int y1, int x2, int y2);
+  void addLine(int x1, int y1, int x2, int y2) {
+    if (recording_) addLineRecorded(x1, y1, x2, y2);
+  }
   void addAll();
   void include(const Damage& other);
   void clear() { bands_.fill(0); }
@@ -55,6 +59,8 @@ class Damage {
   void collectAreas(std::vector<Area>& areas) const;
 
  private:
+  void addFrameRecorded(int left, int top, int right, int bottom);
+  void addLineRecorded(int x1, int y1, int x2, int y2);
   // Inline, since most figures are small and mark once.
   void addClipped(int left, int top, int right, int bottom) {
     left = left < 0 ? 0 : left;
