@@ -168,14 +168,24 @@ void expectCloseToSegment(const Framebuffer& fb, const Segment& s) {
 // Lines and rectangles are copied or combined by exclusive-or.
 class OutlineRaster : public GraphicsFixture {
  protected:
-  template <class Product, class Reference>
-  static void expectSameAsReferenceInBothModes(Product&& product, Reference&& reference) {
+  using Draw = void (*)(int x1, int y1, int x2, int y2);
+  using ReferenceDraw = void (*)(Framebuffer& fb, int x1, int y1, int x2, int y2, std::uint8_t colour,
+                                 reference::Plot plot);
+
+  // The product's figure and the reference raster's between the same ends,
+  // in both modes.
+  static void expectSameAsReference(const std::vector<Segment>& figures, Draw draw, ReferenceDraw painted) {
     setcolor(FigureValue);
-    for (const auto& [mode, plot] :
-         {std::pair{COPY_PUT, reference::Plot::Copy}, std::pair{XOR_PUT, reference::Plot::Xor}}) {
-      SCOPED_TRACE(mode == COPY_PUT ? "copy mode" : "exclusive-or mode");
-      setwritemode(mode);
-      expectSameAsReference(product, [&](Framebuffer& fb) { reference(fb, plot); });
+    for (const Segment& s : figures) {
+      SCOPED_TRACE(describe(s));
+      for (const auto& [mode, plot] :
+           {std::pair{COPY_PUT, reference::Plot::Copy}, std::pair{XOR_PUT, reference::Plot::Xor}}) {
+        SCOPED_TRACE(mode == COPY_PUT ? "copy mode" : "exclusive-or mode");
+        setwritemode(mode);
+        GraphicsFixture::expectSameAsReference(
+            [&] { draw(s.x1, s.y1, s.x2, s.y2); },
+            [&](Framebuffer& fb) { painted(fb, s.x1, s.y1, s.x2, s.y2, FigureValue, plot); });
+      }
     }
   }
 };
@@ -185,13 +195,7 @@ class LineRaster : public OutlineRaster {};
 TEST_F(LineRaster, TheReferenceRasterGivesTheSamePixels) {
   std::vector<Segment> all = lines;
   for (const Segment& s : randomSegments(4711, 300)) all.push_back(s);
-  for (const Segment& s : all) {
-    SCOPED_TRACE(describe(s));
-    expectSameAsReferenceInBothModes([&] { drawLine(s); },
-                                     [&](Framebuffer& fb, reference::Plot plot) {
-                                       reference::line(fb, s.x1, s.y1, s.x2, s.y2, FigureValue, plot);
-                                     });
-  }
+  expectSameAsReference(all, line, reference::line);
 }
 
 TEST_F(LineRaster, XorOnBlankEqualsCopySoNoPixelIsSetTwice) {
@@ -237,13 +241,7 @@ TEST_F(RectangleRaster, TheReferenceRasterGivesTheSamePixels) {
     for (const Box& order : cornerOrders(box)) all.push_back(order);
   }
   for (const Box& box : randomSegments(815, 300)) all.push_back(box);
-  for (const Box& b : all) {
-    SCOPED_TRACE(describe(b));
-    expectSameAsReferenceInBothModes([&] { drawRectangle(b); },
-                                     [&](Framebuffer& fb, reference::Plot plot) {
-                                       reference::rectangle(fb, b.x1, b.y1, b.x2, b.y2, FigureValue, plot);
-                                     });
-  }
+  expectSameAsReference(all, rectangle, reference::rectangle);
 }
 
 TEST_F(RectangleRaster, OutlineIsTheFourSidesInEveryCornerOrder) {
