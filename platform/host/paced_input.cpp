@@ -1,5 +1,6 @@
 #include "platform/host/paced_input.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform {
@@ -18,6 +19,20 @@ void PacedInput::button(int button, bool down) {
   if (button < 0 || button >= static_cast<int>(held_.size()) || held_[button] == down) return;
   held_[button] = down;
   queue_.push_back({Event::Kind::Button, 0, 0, button, down, {}});
+}
+
+void PacedInput::letGo(int button) {
+  if (button < 0 || button >= static_cast<int>(held_.size()) || !held_[button]) return;
+  held_[button] = false;
+  const auto last = std::find_if(queue_.rbegin(), queue_.rend(), [button](const Event& event) {
+    return event.kind == Event::Kind::Button && event.button == button;
+  });
+  queue_.insert(last.base(), {Event::Kind::Button, 0, 0, button, false, {}});
+}
+
+bool PacedInput::pressQueued() const {
+  return std::any_of(queue_.begin(), queue_.end(),
+                     [](const Event& event) { return event.kind == Event::Kind::Button && event.down; });
 }
 
 void PacedInput::bytes(std::vector<std::uint8_t> bytes) {

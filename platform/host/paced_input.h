@@ -22,6 +22,11 @@ class PacedInput final {
   void bytes(std::vector<std::uint8_t> bytes);
   // Releases every button held or about to be (the host lost the focus).
   void releaseButtons();
+  // A release the host learned of late: it follows the button's last change
+  // still queued, or comes first.
+  void letGo(int button);
+  // A press waits in the queue.
+  bool pressQueued() const;
   // The program moved the pointer, so the next pass has something to see.
   void pointerPlaced() { placed_ = true; }
 

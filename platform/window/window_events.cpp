@@ -6,6 +6,7 @@
 #include "platform/window/window_host.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_presenter.h"
+#include "platform/window/window_x_buttons.h"
 
 namespace platform {
 namespace {
@@ -23,7 +24,25 @@ int buttonOf(Uint8 sdlButton) {
   }
 }
 
+// The server's buttons, as a driver mask; SDL asks the server.
+unsigned serverButtons() {
+  const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+  return ((held & SDL_BUTTON_LMASK) != 0 ? 1u << MouseDriver::Left : 0) |
+         ((held & SDL_BUTTON_RMASK) != 0 ? 1u << MouseDriver::Right : 0) |
+         ((held & SDL_BUTTON_MMASK) != 0 ? 1u << MouseDriver::Middle : 0);
+}
+
 }  // namespace
+
+// The server is read before the events it had sent by then are handled, so
+// that the two are compared at one moment.
+void WindowHost::checkButtons() {
+  checkDue_ = false;
+  const unsigned server = serverButtons();
+  buttons_.checkStarted();
+  collectEvents();
+  buttons_.checkEnded(server);
+}
 
 void WindowHost::handle(const SDL_Event& event) {
   if (event.type == SDL_QUIT) quit();
@@ -39,7 +58,10 @@ void WindowHost::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      handleButton(event.button);
+      if (!xButtons_) handleButton(event.button);
+      break;
+    case SDL_SYSWMEVENT:
+      if (const auto button = xButtonEvent(*event.syswm.msg)) handleButton(*button);
       break;
     case SDL_WINDOWEVENT:
       handleWindow(event.window);
@@ -83,6 +105,10 @@ void WindowHost::handleWindow(const SDL_WindowEvent& window) {
       input_.releaseButtons();
       dropText_ = false;
       break;
+    case SDL_WINDOWEVENT_ENTER:
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      checkDue_ = true;
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       quit();
     default:
@@ -94,8 +120,10 @@ void WindowHost::handleWindow(const SDL_WindowEvent& window) {
 void WindowHost::handleButton(const SDL_MouseButtonEvent& button) {
   const int which = buttonOf(button.button);
   if (which < 0) return;
+  const bool down = button.state == SDL_PRESSED;
+  buttons_.reported(which, down);
   moveTo(button.x, button.y);
-  input_.button(which, button.state == SDL_PRESSED);
+  input_.button(which, down);
 }
 
 void WindowHost::moveTo(int windowX, int windowY) {

@@ -9,6 +9,7 @@
 
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
+#include "platform/window/window_x_buttons.h"
 
 namespace platform {
 namespace {
@@ -67,6 +68,8 @@ bool WindowHost::openScreen(std::string& reason) {
   framebuffer_ = Framebuffer{};
   // The presenter shows only what the rasters and the cursor touched.
   framebuffer_.damage = Damage{};
+  xButtons_ = onX(window_);
+  SDL_EventState(SDL_SYSWMEVENT, xButtons_ ? SDL_ENABLE : SDL_DISABLE);
   presenter_ = std::make_unique<WindowPresenter>(window_);
   presenter_->present(framebuffer_, mouse_);
   // The mouse driver draws the program's own cursor into the picture.
@@ -104,19 +107,19 @@ void WindowHost::closeScreen() {
 // next input is all that can change anything, so the pass waits for it here.
 void WindowHost::beginPass() {
   if (window_ == nullptr) return;
-  collectEvents();
+  takeEvents();
   // Between passes the picture is whole; once new input is handed over, the
   // cursor may already show it while the drawing does not yet.
   presentIfDue();
   while (handOver()) {
     presentAndWait();
-    collectEvents();
+    takeEvents();
   }
 }
 
 void WindowHost::waitForByte() {
   while (window_ != nullptr) {
-    collectEvents();
+    takeEvents();
     watchingCursor([this] { input_.applyAll(mouse_, console_); });
     if (!console_.empty()) return;
     presentAndWait();
@@ -134,6 +137,11 @@ void WindowHost::pointerPlaced(int x, int y) {
   const WindowLayout where = layout();
   SDL_WarpMouseInWindow(window_, where.windowX(x), where.windowY(y));
   input_.pointerPlaced();
+}
+
+void WindowHost::takeEvents() {
+  collectEvents();
+  if (checkDue_ || input_.pressQueued()) checkButtons();
 }
 
 void WindowHost::collectEvents() {

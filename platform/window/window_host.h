@@ -6,6 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/paced_input.h"
+#include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
 
 struct SDL_Window;
@@ -40,7 +41,11 @@ class WindowHost final : public Host {
 
  private:
   bool createWindow(std::string& reason);
+  // Handles the events SDL has, then checks the buttons where they may have
+  // drifted from the server's.
+  void takeEvents();
   void collectEvents();
+  void checkButtons();
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
   // The pointer moving moves the cursor on the picture.
@@ -67,6 +72,12 @@ class WindowHost final : public Host {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   PacedInput input_;
+  WindowButtons buttons_{&input_};
+  // The pointer came in or the focus came back: a release may have gone
+  // missing meanwhile.
+  bool checkDue_ = false;
+  // The buttons come from the X server's events, not SDL's.
+  bool xButtons_ = false;
   // The key just pressed was translated already; its text is not wanted.
   bool dropText_ = false;
 };

@@ -1,6 +1,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "tests/support/window_fixture.h"
 
 namespace e2e {
@@ -22,6 +26,47 @@ TEST_F(WindowTest, FocusLostDuringADragFinishesTheElementAndTheTool) {
   expectScreen({element(Kind::Line, from, to)}, "the late release and a move change nothing");
   window->type(XK_Escape);
   EXPECT_EQ(window->process().waitForExit(Clock::now() + Patience), 0);
+}
+
+// With the focus elsewhere, a button is held in the window, taken out, back
+// in and out again, and let go out there: SDL never hears of that release,
+// and it swallows the button's next press. Neither may leave a button held
+// or lose the press: the next drag with the line tool draws its line.
+TEST_F(WindowTest, AButtonLetGoOutsideAfterComingBackInIsLetGoInTheProgramToo) {
+  x->resize(window->window(), 800, 600);
+  const XWindow decoy = x->createDecoy();
+  std::vector<Figure> drawn;
+  for (const unsigned button : {1u, 3u}) {
+    SCOPED_TRACE(button == 1 ? "left" : "right");
+    x->focus(decoy);
+    // The program takes in the focus change before the press.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    window->pointTo(Point(100, 100));
+    window->press(button);
+    const WindowGeometry where = x->geometry(window->window());
+    for (const bool out : {true, false, true}) {
+      if (out) {
+        x->movePointer(where.rootX + where.width + 20, where.rootY + 100);
+      } else {
+        window->pointTo(Point(300, 300));
+      }
+      x->sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    window->release(button);
+    window->pointTo(Point(320, 240));
+    window->takeFocus();
+
+    const Point from(50, button == 1 ? 80 : 120), to(400, 200);
+    window->type(XK_l, {XK_Alt_L});
+    dragTo(from, to);
+    std::vector<Figure> dragging = drawn;
+    for (const Figure& line : outline(Kind::Line, from, to)) dragging.push_back(line);
+    expectScreen(dragging, "the press after the lost release counted");
+    window->release();
+    drawn.push_back(element(Kind::Line, from, to));
+    expectScreen(drawn, "the release made the line");
+  }
 }
 
 TEST_F(WindowTest, ClosingTheWindowDuringADragEndsTheProgramWithStatusZero) {

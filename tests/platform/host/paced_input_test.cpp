@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "devices/dos_keyboard.h"
-#include "devices/ms_mouse.h"
-#include "loop/poller.h"
-#include "platform/host/host.h"
-#include "tests/support/recording_application.h"
+#include "tests/support/paced_loop.h"
 #include "tests/support/recording_host.h"
 
 namespace {
@@ -20,49 +15,11 @@ namespace {
 using platform::MouseDriver;
 using platform::PacedInput;
 
-// The hosts' input pacing without a window or a page: the events a test queues
-// reach the driver and the console at the loop's pass boundaries.
-class PacedHost final : public platform::Host {
- public:
-  bool openScreen(std::string& /*reason*/) override { return true; }
-  void closeScreen() override {}
-  void beginPass() override {
-    ++passes;
-    idle = input.beginPass(mouse_, console_);
-  }
-  void waitForByte() override { input.applyAll(mouse_, console_); }
-
-  PacedInput input;
-  bool idle = false;
-  int passes = 0;
-};
-
-constexpr int PassLimit = 200;
-
 struct PacingRow {
   const char* name;
   std::function<void(PacedInput&)> queue;
   std::vector<std::string> delivered;
 };
-
-std::vector<std::string> runLoop(const PacingRow& row) {
-  auto owned = std::make_unique<PacedHost>();
-  PacedHost& host = *owned;
-  platform::installHost(std::move(owned));
-  std::vector<std::string> log;
-  // Done once the input has gone quiet.
-  RecordingApplication application(
-      log, [&host] { return static_cast<std::int16_t>(host.idle || host.passes > PassLimit); });
-  DOSKeyboard keyboard;
-  MSMouse mouse;
-  Poller poller(&application, &keyboard, &mouse);
-  log.clear();
-  row.queue(host.input);
-  poller.run();
-  EXPECT_LE(host.passes, PassLimit) << "the input never went quiet";
-  std::erase(log, "isDone");
-  return log;
-}
 
 constexpr int L = MouseDriver::Left;
 constexpr int R = MouseDriver::Right;
@@ -152,8 +109,23 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(M, false);
        },
        {"mouseMoved 3,4", "leftButtonDown", "leftButtonDown"}},
+      {"a late release, after the button's last change still queued",
+       [](PacedInput& in) {
+         in.motion(5, 5);
+         in.button(R, true);
+         in.motion(8, 8);
+         in.button(L, true);
+         in.letGo(R);
+       },
+       {"mouseMoved 5,5", "rightButtonDown", "rightButtonUp", "mouseMoved 8,8", "leftButtonDown"}},
+      {"a late release of a button not held",
+       [](PacedInput& in) {
+         in.motion(5, 5);
+         in.letGo(L);
+       },
+       {"mouseMoved 5,5"}},
   };
-  for (const PacingRow& row : rows) EXPECT_EQ(runLoop(row), row.delivered) << row.name;
+  for (const PacingRow& row : rows) EXPECT_EQ(deliveredByLoop(row.queue), row.delivered) << row.name;
 }
 
 // The loop may wait only once a whole pass has seen nothing new and nothing
@@ -201,6 +173,20 @@ TEST(PacedInput, IdleOnlyAfterAWholeQuietPass) {
     }
     EXPECT_EQ(idle, row.idleAtBoundary) << row.name;
   }
+}
+
+TEST(PacedInput, APressIsQueuedUntilHandedOver) {
+  MouseDriver mouse;
+  platform::Console console;
+  PacedInput input;
+  input.motion(1, 2);
+  input.button(L, true);
+  input.button(L, false);
+  EXPECT_TRUE(input.pressQueued());
+  input.beginPass(mouse, console);
+  EXPECT_TRUE(input.pressQueued()) << "the press waits for a pass that saw the motion";
+  input.beginPass(mouse, console);
+  EXPECT_FALSE(input.pressQueued()) << "only the release is left";
 }
 
 TEST(PacedInput, PointerPlacedByTheProgramKeepsTheNextPassBusy) {
