@@ -71,12 +71,18 @@ void WindowHost::handle(const SDL_Event& event) {
   }
 }
 
+// A key counts once a press: nothing in the program wants its auto-repeat,
+// which would make a held Esc quit; the text a repeat brings goes with it.
 void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) {
+    dropText_ = true;
+    return;
+  }
   const SDL_Keycode code = key.keysym.sym;
   const Uint16 modifiers = key.keysym.mod;
   const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
   if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-    if (key.repeat == 0) toggleFullScreen();
+    toggleFullScreen();
     dropText_ = true;
     return;
   }

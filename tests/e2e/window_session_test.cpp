@@ -1,6 +1,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "tests/support/window_fixture.h"
@@ -84,6 +86,38 @@ TEST_F(WindowTest, NoKeyOrButtonStaysHeldAfterTheFocusGoesAndComesBack) {
   window->release();
   drawn.insert(drawn.begin(), element(Kind::Ellipse, a, b));
   expectScreen(drawn, "a plain r chose no tool, so Alt+E drew an ellipse with a fresh press");
+}
+
+// Esc held for longer than the server's delay before it repeats: the first
+// press puts the selection tool away and hides the handles; its repeats are
+// no further presses, so the program runs on and the drawing stays.
+TEST_F(WindowTest, HoldingEscPutsTheSelectionToolAwayAndTheProgramRunsOn) {
+  ASSERT_TRUE(x->autoRepeats()) << "the X server repeats no key: holding one proves nothing";
+  const Point a(200, 150), b(320, 260);
+  window->type(XK_r, {XK_Alt_L});
+  dragTo(a, b);
+  window->release();
+  window->type(XK_s, {XK_Alt_L});
+  window->pointTo(Point(260, 205));
+  window->click();
+  std::vector<Figure> selected = cornerHandles(a, b);
+  selected.push_back(element(Kind::Rectangle, a, b));
+  expectScreen(selected, "selected");
+
+  x->key(XK_Escape, true);
+  x->sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  x->key(XK_Escape, false);
+  x->sync();
+  expectScreen({element(Kind::Rectangle, a, b)}, "the handles hidden, the rectangle kept");
+  ASSERT_TRUE(window->process().running()) << "the held Esc ended the program";
+
+  const Point from(40, 400), to(600, 420);
+  window->type(XK_l, {XK_Alt_L});
+  dragTo(from, to);
+  window->release();
+  expectScreen({element(Kind::Rectangle, a, b), element(Kind::Line, from, to)},
+               "no tool was left, so Alt+L chose the line tool");
 }
 
 }  // namespace

@@ -208,6 +208,12 @@ bool XSession::key(unsigned long keysym, bool down) {
   return true;
 }
 
+bool XSession::autoRepeats() {
+  XKeyboardState state{};
+  XGetKeyboardControl(display_, &state);
+  return state.global_auto_repeat == AutoRepeatModeOn;
+}
+
 void XSession::sync() { XSync(display_, False); }
 
 void XSession::resize(XWindow window, int width, int height) {

@@ -60,6 +60,8 @@ class XSession final {
   void button(unsigned button, bool down);
   // A key by its X keysym; false when the keyboard has no key for it.
   bool key(unsigned long keysym, bool down);
+  // True when the server repeats a key held down.
+  bool autoRepeats();
   // Sends everything queued and waits until the server has handled it.
   void sync();
 
