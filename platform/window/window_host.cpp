@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/window/window_icon.h"
@@ -19,6 +20,55 @@ constexpr const char* WindowTitle = "diagram";
 constexpr const char* WindowClass = "diagram";
 
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// The displays the environment names: SDL's video drivers for them, in the
+// order SDL tries them, and the names a user knows them by.
+struct NamedDisplays {
+  std::string drivers;
+  std::string names;
+};
+
+NamedDisplays namedDisplays() {
+  NamedDisplays named;
+  const auto add = [&named](const char* driver, const std::string& name) {
+    named.drivers += (named.drivers.empty() ? "" : ",") + std::string(driver);
+    named.names += (named.names.empty() ? "" : " or ") + name;
+  };
+  if (const std::string x = variable("DISPLAY"); !x.empty()) add("x11", "X display \"" + x + "\"");
+  if (const std::string wayland = variable("WAYLAND_DISPLAY"); !wayland.empty()) {
+    add("wayland", "Wayland display \"" + wayland + "\"");
+  }
+  return named;
+}
+
+// SDL tries only the displays the environment names, unless SDL_VIDEODRIVER
+// chooses: left to itself it would look for a Wayland server that nothing
+// names, whose library complains on stderr, and fall back on a driver that
+// shows nothing.
+bool startVideo(std::string& reason) {
+  const std::string chosen = variable("SDL_VIDEODRIVER");
+  const NamedDisplays named = namedDisplays();
+  if (chosen.empty() && named.drivers.empty()) {
+    reason = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+    return false;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, named.drivers.c_str());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    reason = chosen.empty() ? "cannot open " + named.names
+                            : "SDL video driver \"" + chosen + "\" failed: " + SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && !invisibleDriver(driver)) return true;
+  reason = std::string("no display: SDL video driver \"") + (driver ? driver : "none") + "\" shows no window";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
 
 // Keeps input methods and their windows out of the way of single keys, and
 // makes the first click into an unfocused window count.
@@ -51,16 +101,7 @@ void WindowHost::screenChanged() {
 
 bool WindowHost::openScreen(std::string& reason) {
   prepareSdl();
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    reason = SDL_GetError();
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver == nullptr || invisibleDriver(driver)) {
-    reason = std::string("no display (SDL video driver \"") + (driver ? driver : "none") + "\")";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
+  if (!startVideo(reason)) return false;
   if (!createWindow(reason)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
@@ -21,17 +21,45 @@ TEST(NoDisplay, StartUpPrintsTheReasonAndExitsWithOne) {
               "^Graphics initialization error: no display\n$");
 }
 
-// An X server that is not there is no display either. (The system's D-Bus
-// library leaks on SDL's failed start; under the leak checker that would end
-// the program before its output is flushed, so the checker is off here.)
-TEST(NoDisplay, TheWindowedEditorWithAnUnreachableServerExitsWithOne) {
-  ChildProcess::Options options;
-  options.unset = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  options.environment = {"DISPLAY=:65000", "ASAN_OPTIONS=detect_leaks=0"};
-  const ChildOutcome outcome = runToEnd(DIAGRAM, options);
-  EXPECT_EQ(outcome.status, 1) << outcome.err;
-  EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
-  EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 1) << outcome.out;
+// A display named but not there, or none named: the one line says which,
+// and nothing else is printed. (The system's D-Bus library leaks on SDL's
+// failed start; under the leak checker that would end the program before its
+// output is flushed, so the checker is off here.)
+TEST(NoDisplay, TheWindowedEditorNamesTheDisplayItTriedAndExitsWithOne) {
+  const struct {
+    const char* name;
+    std::vector<std::string> unset;
+    std::vector<std::string> environment;
+    const char* reason;
+  } rows[] = {
+      {"an X server that is not there",
+       {"WAYLAND_DISPLAY"},
+       {"DISPLAY=:65000"},
+       "cannot open X display \":65000\""},
+      {"no display named",
+       {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"},
+       {},
+       "no display: DISPLAY and WAYLAND_DISPLAY are not set"},
+      {"a Wayland server that is not there",
+       {"DISPLAY"},
+       {"WAYLAND_DISPLAY=diagram-absent", "XDG_RUNTIME_DIR=/tmp"},
+       "cannot open Wayland display \"diagram-absent\""},
+      {"neither server there",
+       {},
+       {"DISPLAY=:65000", "WAYLAND_DISPLAY=diagram-absent", "XDG_RUNTIME_DIR=/tmp"},
+       "cannot open X display \":65000\" or Wayland display \"diagram-absent\""},
+  };
+  for (const auto& row : rows) {
+    ChildProcess::Options options;
+    options.unset = row.unset;
+    options.unset.push_back("SDL_VIDEODRIVER");
+    options.environment = row.environment;
+    options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
+    const ChildOutcome outcome = runToEnd(DIAGRAM, options);
+    EXPECT_EQ(outcome.status, 1) << row.name;
+    EXPECT_EQ(outcome.out, std::string("Graphics initialization error: ") + row.reason + "\n") << row.name;
+    EXPECT_EQ(outcome.err, "") << row.name;
+  }
 }
 
 // Without a mouse driver the buttons and the pointer do nothing, but Alt+L
