@@ -10,6 +10,7 @@
 
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
+#include "platform/window/window_signals.h"
 #include "platform/window/window_x_buttons.h"
 
 namespace platform {
@@ -71,15 +72,24 @@ bool startVideo(std::string& reason) {
 }
 
 // Keeps input methods and their windows out of the way of single keys, and
-// makes the first click into an unfocused window count.
+// makes the first click into an unfocused window count. The host takes the
+// signals that end the program itself.
 void prepareSdl() {
   setenv("XMODIFIERS", "@im=none", 1);
   setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+}
+
+// Any event ends the window's wait, where the host sees the signal taken.
+void wakeForSignal() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
 }
 
 // The largest whole multiple of the screen that the desktop has room for.
@@ -100,6 +110,7 @@ void WindowHost::screenChanged() {
 }
 
 bool WindowHost::openScreen(std::string& reason) {
+  takeEndingSignals();
   prepareSdl();
   if (!startVideo(reason)) return false;
   if (!createWindow(reason)) {
@@ -116,6 +127,7 @@ bool WindowHost::openScreen(std::string& reason) {
   // The mouse driver draws the program's own cursor into the picture.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
+  setSignalWaker(wakeForSignal);
   return true;
 }
 
@@ -138,6 +150,8 @@ void WindowHost::closeScreen() {
   presenter_.reset();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
+  setSignalWaker(nullptr);
+  if (const int signal = endingSignal()) endBySignal(signal);
   // SDL stays up until the process ends. It ends a wait for input by sending
   // an event to its own window over a second X connection, which the server
   // may take in only after the window is destroyed; quitting SDL reads that
@@ -216,7 +230,13 @@ void WindowHost::presentIfDue() {
   }
 }
 
-// Closing the window or Ctrl+C in the terminal ends the program at once.
+void WindowHost::endAtSignal() {
+  const int signal = endingSignal();
+  closeScreen();
+  endBySignal(signal);
+}
+
+// Closing the window ends the program at once.
 void WindowHost::quit() {
   closeScreen();
   std::exit(0);

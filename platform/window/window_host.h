@@ -68,6 +68,9 @@ class WindowHost final : public Host {
   void toggleFullScreen();
   WindowLayout layout() const;
   [[noreturn]] void quit();
+  // A signal that ends the program was taken: the screen closes as at any
+  // end, then the signal ends the program.
+  [[noreturn]] void endAtSignal();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;

@@ -1,7 +1,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -76,6 +78,38 @@ TEST_F(WindowTest, ClosingTheWindowDuringADragEndsTheProgramWithStatusZero) {
   expectScreen(outline(Kind::Rectangle, from, to), "dragging");
   x->requestClose(window->window());
   EXPECT_EQ(window->process().waitForExit(Clock::now() + Patience), 0);
+}
+
+// However full the program's queue of window events, SIGTERM, SIGINT (Ctrl+C
+// in the terminal) and SIGHUP end it at once. The program is stopped while
+// the pointer moves 200,000 times, so that it wakes to them all queued with
+// the signal; the pointer is kept moving, and the program must be gone while
+// it still moves, ended by that signal, as a shell expects of a program it
+// stops.
+TEST(Signals, EndTheProgramWhateverIsQueued) {
+  std::string reason;
+  const auto x = XSession::open(reason);
+  if (!x) GTEST_SKIP() << reason;
+  for (const int sent : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sent));
+    ProgramWindow editor(*x, DIAGRAM);
+    ASSERT_TRUE(editor.opened()) << editor.why();
+    const WindowGeometry window = x->geometry(editor.window());
+    const auto flood = [&x, &window](int motions) {
+      for (int i = 0; i < motions; ++i)
+        x->movePointer(window.rootX + 10 + i % 600, window.rootY + 10 + i % 400);
+    };
+    kill(editor.process().pid(), SIGSTOP);
+    flood(200000);
+    x->sync();
+    kill(editor.process().pid(), sent);
+    kill(editor.process().pid(), SIGCONT);
+    const auto deadline = Clock::now() + Patience;
+    while (editor.process().running() && Clock::now() < deadline) flood(1000);
+
+    ASSERT_FALSE(editor.process().running()) << "still running with the pointer moving";
+    EXPECT_EQ(editor.process().signal(), sent);
+  }
 }
 
 }  // namespace

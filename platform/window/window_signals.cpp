@@ -1,0 +1,63 @@
+#include "platform/window/window_signals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace platform {
+namespace {
+
+std::atomic<int> taken{0};
+std::atomic<void (*)()> waker{nullptr};
+
+sigset_t endingSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+  return set;
+}
+
+void takeOne(sigset_t set) {
+  int signal = 0;
+  while (sigwait(&set, &signal) != 0) {
+  }
+  taken.store(signal);
+  if (void (*const wake)() = waker.load()) {
+    wake();
+  } else {
+    endBySignal(signal);
+  }
+}
+
+}  // namespace
+
+void takeEndingSignals() {
+  static const bool started = [] {
+    const sigset_t set = endingSet();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(takeOne, set).detach();
+    return true;
+  }();
+  static_cast<void>(started);
+}
+
+void setSignalWaker(void (*wake)()) { waker.store(wake); }
+
+int endingSignal() { return taken.load(); }
+
+void endBySignal(int signal) {
+  std::fflush(nullptr);
+  std::signal(signal, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+}  // namespace platform
