@@ -1,5 +1,10 @@
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -28,20 +33,36 @@ platform::InputScript loadScript(const std::string& path) {
   }
 }
 
-void savePicture(const platform::Framebuffer& picture, const std::string& path) {
-  if (path.empty()) return;
-  if (!platform::savePng(picture, path)) failWith("cannot write " + path);
+// Refused before the script runs: a picture that could only be lost, or a
+// script that it would replace.
+void checkOutput(const std::string& out, const std::string& script) {
+  if (out.empty()) failWith("cannot write \"\": the picture's file name is empty");
+  struct stat target {};
+  if (::stat(out.c_str(), &target) != 0) return;
+  if (S_ISDIR(target.st_mode)) failWith("cannot write " + out + ": " + std::strerror(EISDIR));
+  struct stat input {};
+  if (::stat(script.c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino) {
+    failWith("cannot write " + out + ": it is the script " + script + " itself");
+  }
+}
+
+void savePicture(const platform::Framebuffer& picture, const std::optional<std::string>& out) {
+  if (!out) return;
+  std::string reason;
+  if (!platform::savePng(picture, *out, &reason)) failWith("cannot write " + *out + ": " + reason);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) failWith("usage: diagram-replay SCRIPT [OUT.png]");
-  const std::string out = argc == 3 ? argv[2] : "";
+  const std::string script = argv[1];
+  const std::optional<std::string> out = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  if (out) checkOutput(*out, script);
   platform::installTerminateHandler();
 
   platform::HeadlessOptions options;
-  options.script = loadScript(argv[1]);
+  options.script = loadScript(script);
   // Input that runs out ends the program as closing the window does.
   options.onInputEnd = [out] {
     savePicture(platform::currentHost().picture(), out);

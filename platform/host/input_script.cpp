@@ -1,9 +1,8 @@
 #include "platform/host/input_script.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <utility>
 
 #include "platform/machine/pc_keys.h"
 #include "platform/machine/utf8.h"
@@ -11,12 +10,8 @@
 namespace platform {
 namespace {
 
-// Bounds what one script may ask for, so that no line can make the parser
-// allocate without limit.
-constexpr long MaxBoundaries = 1'000'000;
+constexpr long MaxWait = 1'000'000;
 constexpr long MaxCoordinate = 32767;
-
-using Words = std::vector<std::string_view>;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -26,26 +21,46 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
+// The pieces of text between separators, one at a time: a long line costs
+// no list of its pieces.
+class Pieces {
+ public:
+  Pieces(std::string_view text, char separator) : rest_(text), separator_(separator) {}
 
-Words wordsOf(std::string_view text) {
-  Words words;
-  while (!(text = trim(text)).empty()) {
-    const auto end = std::find_if(text.begin(), text.end(), isBlank);
-    const auto length = static_cast<std::size_t>(end - text.begin());
-    words.push_back(text.substr(0, length));
-    text.remove_prefix(length);
+  // False once the last piece was taken.
+  bool next(std::string_view& piece) {
+    if (done_) return false;
+    const std::size_t end = rest_.find(separator_);
+    piece = rest_.substr(0, end);
+    done_ = end == std::string_view::npos;
+    if (!done_) rest_.remove_prefix(end + 1);
+    return true;
   }
-  return words;
-}
+
+ private:
+  std::string_view rest_;
+  char separator_;
+  bool done_ = false;
+};
+
+// The blank-separated words of a step, one at a time.
+class Words {
+ public:
+  explicit Words(std::string_view text) : rest_(text) {}
+
+  // The next word; empty when none is left.
+  std::string_view next() {
+    rest_ = trim(rest_);
+    const auto end = std::find_if(rest_.begin(), rest_.end(), isBlank);
+    const std::string_view word = rest_.substr(0, static_cast<std::size_t>(end - rest_.begin()));
+    rest_.remove_prefix(word.size());
+    return word;
+  }
+  bool atEnd() const { return trim(rest_).empty(); }
+
+ private:
+  std::string_view rest_;
+};
 
 std::string lowered(std::string_view text) {
   std::string result(text);
@@ -100,28 +115,66 @@ std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
   return characters;
 }
 
+// At most this much of a script's own text goes into a message.
+constexpr std::size_t ExcerptBytes = 40;
+
+// The text in quotes, cut short (never inside a UTF-8 character) and with
+// control bytes written out, so that a hostile script cannot flood or steer
+// the terminal that shows the message.
+std::string quoted(std::string_view text) {
+  std::size_t length = std::min(text.size(), ExcerptBytes);
+  while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
+    --length;
+  }
+  std::string result = "\"";
+  for (const char c : text.substr(0, length)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      result += c;
+      continue;
+    }
+    constexpr char Hex[] = "0123456789ABCDEF";
+    result += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
+  }
+  result += "\"";
+  if (length < text.size()) result += "... (" + std::to_string(text.size()) + " bytes)";
+  return result;
+}
+
+// Whether text starts with prefix, a lower-case word, in any case.
+bool startsWithWord(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    const char c = text[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) return false;
+  }
+  return true;
+}
+
 class LineParser {
  public:
   explicit LineParser(int line) : line_(line) {}
 
   InputStep step(std::string_view text) const {
-    const Words words = wordsOf(text);
-    const std::string_view kind = words.front();
+    Words words(text);
+    const std::string_view kind = words.next();
     if (kind == "key") return keyStep(words);
     if (kind == "text") return textStep(trim(trim(text).substr(kind.size())));
     if (kind == "bytes") return bytesStep(words);
     if (kind == "move") return moveStep(words);
-    if (kind == "down") return buttonStep(words, InputStep::Kind::Press);
-    if (kind == "up") return buttonStep(words, InputStep::Kind::Release);
+    if (kind == "down") return buttonStep(kind, words, InputStep::Kind::Press);
+    if (kind == "up") return buttonStep(kind, words, InputStep::Kind::Release);
     if (kind == "wait") fail("wait must stand alone on its line");
-    fail("unknown step \"" + std::string(kind) + "\"");
+    fail("unknown step " + quoted(kind));
   }
 
-  long waitCount(const Words& words) const {
-    if (words.size() > 2) fail("wait takes at most one count");
-    if (words.size() == 1) return 1;
-    const auto count = unsignedNumber(words[1], MaxBoundaries);
-    if (!count || *count < 1) fail("wait count must be 1 to " + std::to_string(MaxBoundaries));
+  // words: what follows the word wait.
+  long waitCount(Words words) const {
+    const std::string_view word = words.next();
+    if (!words.atEnd()) fail("wait takes at most one count");
+    if (word.empty()) return 1;
+    const auto count = unsignedNumber(word, MaxWait);
+    if (!count || *count < 1) fail("wait count must be 1 to " + std::to_string(MaxWait));
     return *count;
   }
 
@@ -135,24 +188,26 @@ class LineParser {
     return step;
   }
 
-  InputStep keyStep(const Words& words) const {
-    if (words.size() != 2) fail("key takes one key name");
-    std::string_view name = words[1];
+  InputStep keyStep(Words& words) const {
+    const std::string_view written = words.next();
+    if (written.empty() || !words.atEnd()) fail("key takes one key name");
+    std::string_view name = written;
     Modifiers modifiers;
     while (takeModifier(name, modifiers)) {
     }
-    const std::vector<std::uint8_t> bytes = keyBytesNamed(name, modifiers);
-    if (bytes.empty()) fail("the PC keyboard gives nothing for \"" + std::string(words[1]) + "\"");
-    return bytesOf(bytes);
+    std::vector<std::uint8_t> bytes = keyBytesNamed(name, modifiers);
+    if (bytes.empty()) fail("the PC keyboard gives nothing for " + quoted(written));
+    return bytesOf(std::move(bytes));
   }
 
+  // Looks only at the prefix, so that a long chain of modifiers costs time
+  // in proportion to its length.
   static bool takeModifier(std::string_view& name, Modifiers& modifiers) {
-    const std::string lower = lowered(name);
     for (const auto& [prefix, flag] :
          {std::pair{"shift+", &Modifiers::shift}, std::pair{"ctrl+", &Modifiers::ctrl},
           std::pair{"alt+", &Modifiers::alt}}) {
       const std::string_view text = prefix;
-      if (lower.size() > text.size() && lower.starts_with(text)) {
+      if (name.size() > text.size() && startsWithWord(name, text)) {
         modifiers.*flag = true;
         name.remove_prefix(text.size());
         return true;
@@ -166,7 +221,7 @@ class LineParser {
     if (lower == "space") return characterKey(' ', modifiers);
     if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return characterKey(name[0], modifiers);
     const auto key = keyNamed(lower);
-    if (!key) fail("unknown key \"" + std::string(name) + "\"");
+    if (!key) fail("unknown key " + quoted(name));
     return keyBytes(*key, modifiers);
   }
 
@@ -188,24 +243,26 @@ class LineParser {
       if (!byte) fail("text holds a character that code page 437 lacks");
       bytes.push_back(*byte);
     }
-    return bytesOf(bytes);
+    return bytesOf(std::move(bytes));
   }
 
-  InputStep bytesStep(const Words& words) const {
-    if (words.size() < 2) fail("bytes needs at least one byte");
+  InputStep bytesStep(Words& words) const {
     std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      const auto value = unsignedNumber(words[i], 255);
-      if (!value) fail("\"" + std::string(words[i]) + "\" is not a byte (0 to 255 or 0x00 to 0xFF)");
+    for (std::string_view word = words.next(); !word.empty(); word = words.next()) {
+      const auto value = unsignedNumber(word, 255);
+      if (!value) fail(quoted(word) + " is not a byte (0 to 255 or 0x00 to 0xFF)");
       bytes.push_back(static_cast<std::uint8_t>(*value));
     }
-    return bytesOf(bytes);
+    if (bytes.empty()) fail("bytes needs at least one byte");
+    return bytesOf(std::move(bytes));
   }
 
-  InputStep moveStep(const Words& words) const {
-    if (words.size() != 3) fail("move takes x and y");
-    const auto x = signedNumber(words[1], MaxCoordinate);
-    const auto y = signedNumber(words[2], MaxCoordinate);
+  InputStep moveStep(Words& words) const {
+    const std::string_view xWord = words.next();
+    const std::string_view yWord = words.next();
+    if (yWord.empty() || !words.atEnd()) fail("move takes x and y");
+    const auto x = signedNumber(xWord, MaxCoordinate);
+    const auto y = signedNumber(yWord, MaxCoordinate);
     if (!x || !y) fail("move needs whole numbers from -32767 to 32767");
     InputStep step;
     step.kind = InputStep::Kind::Move;
@@ -214,13 +271,17 @@ class LineParser {
     return step;
   }
 
-  InputStep buttonStep(const Words& words, InputStep::Kind kind) const {
-    if (words.size() != 2) fail(std::string(words[0]) + " takes one button: left, right or middle");
+  InputStep buttonStep(std::string_view kind, Words& words, InputStep::Kind stepKind) const {
+    const std::string_view button = words.next();
+    if (button.empty() || !words.atEnd())
+      fail(std::string(kind) + " takes one button: left, right or middle");
     constexpr std::string_view Buttons[] = {"left", "right", "middle"};
-    const auto found = std::find(std::begin(Buttons), std::end(Buttons), lowered(words[1]));
-    if (found == std::end(Buttons)) fail("unknown button \"" + std::string(words[1]) + "\"");
+    const auto found = std::find_if(std::begin(Buttons), std::end(Buttons), [button](std::string_view name) {
+      return button.size() == name.size() && startsWithWord(button, name);
+    });
+    if (found == std::end(Buttons)) fail("unknown button " + quoted(button));
     InputStep step;
-    step.kind = kind;
+    step.kind = stepKind;
     step.button = static_cast<int>(found - std::begin(Buttons));
     return step;
   }
@@ -228,29 +289,43 @@ class LineParser {
   int line_;
 };
 
-void addBoundaries(InputScript& script, std::size_t count, const LineParser& parser) {
-  if (script.boundaries.size() + count > static_cast<std::size_t>(MaxBoundaries)) {
-    parser.fail("the script is longer than " + std::to_string(MaxBoundaries) + " pass boundaries");
+// The script so far, kept within its limits.
+class ScriptBuilder {
+ public:
+  void addLine(std::string_view text, const LineParser& parser) {
+    text = trim(text.substr(0, text.find('#')));
+    if (text.empty()) return;
+    Words words(text);
+    if (words.next() == "wait") {
+      addBoundaries(static_cast<std::size_t>(parser.waitCount(words)), parser);
+      return;
+    }
+    std::vector<InputStep> steps;
+    Pieces pieces(text, ';');
+    for (std::string_view step; pieces.next(step);) {
+      if (trim(step).empty()) parser.fail("empty step between ';'");
+      if (++steps_ > MaxScriptSteps) {
+        parser.fail("the script holds more than " + std::to_string(MaxScriptSteps) + " steps");
+      }
+      steps.push_back(parser.step(step));
+    }
+    addBoundaries(1, parser);
+    script_.boundaries.back() = std::move(steps);
   }
-  script.boundaries.resize(script.boundaries.size() + count);
-}
 
-void parseLine(std::string_view text, const LineParser& parser, InputScript& script) {
-  text = trim(text.substr(0, text.find('#')));
-  if (text.empty()) return;
-  const Words words = wordsOf(text);
-  if (words.front() == "wait") {
-    addBoundaries(script, static_cast<std::size_t>(parser.waitCount(words)), parser);
-    return;
+  InputScript take() { return std::move(script_); }
+
+ private:
+  void addBoundaries(std::size_t count, const LineParser& parser) {
+    if (script_.boundaries.size() + count > MaxScriptBoundaries) {
+      parser.fail("the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
+    }
+    script_.boundaries.resize(script_.boundaries.size() + count);
   }
-  std::vector<InputStep> steps;
-  for (const std::string_view step : split(text, ';')) {
-    if (trim(step).empty()) parser.fail("empty step between ';'");
-    steps.push_back(parser.step(step));
-  }
-  addBoundaries(script, 1, parser);
-  script.boundaries.back() = std::move(steps);
-}
+
+  InputScript script_;
+  std::size_t steps_ = 0;
+};
 
 }  // namespace
 
@@ -258,18 +333,11 @@ ScriptError::ScriptError(int line, const std::string& message)
     : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message), line(line) {}
 
 InputScript parseInputScript(std::string_view text) {
-  InputScript script;
+  ScriptBuilder script;
   int number = 0;
-  for (const std::string_view line : split(text, '\n')) parseLine(line, LineParser(++number), script);
-  return script;
-}
-
-InputScript readInputScript(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw ScriptError(0, "cannot read " + path);
-  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (file.bad()) throw ScriptError(0, "cannot read " + path);
-  return parseInputScript(text);
+  Pieces lines(text, '\n');
+  for (std::string_view line; lines.next(line);) script.addLine(line, LineParser(++number));
+  return script.take();
 }
 
 }  // namespace platform

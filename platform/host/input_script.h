@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -26,14 +27,24 @@ struct InputScript {
   std::vector<std::vector<InputStep>> boundaries;
 };
 
+// The most a script may hold: bytes in its file, pass boundaries (a wait
+// counts its boundaries, at most 1000000 on one line) and steps, so that its
+// memory stays bounded too.
+inline constexpr std::size_t MaxScriptBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t MaxScriptBoundaries = 4'000'000;
+inline constexpr std::size_t MaxScriptSteps = 4'000'000;
+
 struct ScriptError : std::runtime_error {
   ScriptError(int line, const std::string& message);
   int line;
 };
 
-// Throws ScriptError naming the first line it cannot read.
+// Throws ScriptError naming the first line it cannot read. Takes time in
+// proportion to the length of the text.
 InputScript parseInputScript(std::string_view text);
-// Throws ScriptError (line 0) when the file cannot be read.
+// Throws ScriptError (line 0, the message naming the path and the reason)
+// when the file cannot be read, is a directory or a device, or holds more
+// than MaxScriptBytes; a regular file that large is refused unread.
 InputScript readInputScript(const std::string& path);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/host/replacement_file.h"
 #include "platform/raster/palette.h"
 
 namespace platform {
@@ -50,16 +51,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+void writeData(png_structp png, png_bytep data, png_size_t size) {
+  if (!static_cast<ReplacementFile*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "write");
+}
+void flushNothing(png_structp /*png*/) {}
+
 // libpng reports errors by longjmp back here, so nothing between setjmp and
 // the end of these two functions may need a destructor.
-bool writeIndexed(std::FILE* file, const Pixels& picture, const png_color* palette) {
+bool writeIndexed(ReplacementFile& file, const Pixels& picture, const png_color* palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &file, writeData, flushNothing);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -103,23 +109,32 @@ bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette
   return ours;
 }
 
-bool savePixels(const Pixels& picture, const std::string& path) {
-  if (!picture.holdColourValues()) return false;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) return false;
+// The reason of a failure, for a caller that asked for one.
+bool failed(std::string* reason, const std::string& why) {
+  if (reason != nullptr) *reason = why;
+  return false;
+}
+
+bool savePixels(const Pixels& picture, const std::string& path, std::string* reason) {
+  if (!picture.holdColourValues()) return failed(reason, "the picture holds values that are no colour");
+  ReplacementFile file(path);
+  if (!file.isOpen()) return failed(reason, file.reason());
   const auto palette = egaPalette();
-  const bool written = writeIndexed(file.get(), picture, palette.data());
-  return std::fclose(file.release()) == 0 && written;
+  if (!writeIndexed(file, picture, palette.data())) {
+    return failed(reason, file.reason().empty() ? "the PNG library failed" : file.reason());
+  }
+  if (!file.commit()) return failed(reason, file.reason());
+  return true;
 }
 
 }  // namespace
 
-bool savePng(const Framebuffer& picture, const std::string& path) {
-  return savePixels(Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}, path);
+bool savePng(const Framebuffer& picture, const std::string& path, std::string* reason) {
+  return savePixels(Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}, path, reason);
 }
 
-bool savePng(const ColourImage& image, const std::string& path) {
-  return savePixels(Pixels{image.pixels.data(), image.width, image.height}, path);
+bool savePng(const ColourImage& image, const std::string& path, std::string* reason) {
+  return savePixels(Pixels{image.pixels.data(), image.width, image.height}, path, reason);
 }
 
 // The picture changes only once the whole file has been read and checked.

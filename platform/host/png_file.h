@@ -17,9 +17,11 @@ struct ColourImage {
 
 // A picture as an indexed PNG whose palette is the 64 EGA colours, so that
 // reading it back gives the stored values. All return false on failure.
-bool savePng(const Framebuffer& picture, const std::string& path);
+// Saving replaces the file at path only once the new one is complete and on
+// the disk (see ReplacementFile); on failure, reason (when given) says why.
+bool savePng(const Framebuffer& picture, const std::string& path, std::string* reason = nullptr);
 bool loadPng(const std::string& path, Framebuffer& picture);
 // REQUIRES: image.pixels holds width * height values.
-bool savePng(const ColourImage& image, const std::string& path);
+bool savePng(const ColourImage& image, const std::string& path, std::string* reason = nullptr);
 
 }  // namespace platform

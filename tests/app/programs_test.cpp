@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,7 +15,20 @@
 
 namespace {
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+namespace fs = std::filesystem;
+
+const char* const LineScript = "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\n";
+
+void write(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string contents(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 ChildOutcome replay(const std::string& script, const std::string& png = "") {
   const std::string path = scratchPath("input.script");
@@ -21,6 +37,27 @@ ChildOutcome replay(const std::string& script, const std::string& png = "") {
   options.arguments = {path};
   if (!png.empty()) options.arguments.push_back(png);
   return runToEnd(DIAGRAM_REPLAY, options);
+}
+
+ChildOutcome replayFile(const std::string& script, const std::string& png,
+                        ChildProcess::Options options = {}) {
+  options.arguments = {script, png};
+  return runToEnd(DIAGRAM_REPLAY, options);
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// One line on standard error, naming the path and the reason, and status 2.
+void expectRefusal(const ChildOutcome& outcome, const std::string& path, const std::string& reason) {
+  EXPECT_EQ(outcome.status, 2) << outcome.err;
+  EXPECT_NE(outcome.err.find(path + ": "), std::string::npos) << outcome.err;
+  EXPECT_NE(outcome.err.find(reason), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
 }
 
 bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
@@ -34,8 +71,7 @@ bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
 
 TEST(DiagramReplay, DrawsTheScriptAndWritesThePictureWhenEscEndsIt) {
   const std::string png = scratchPath("out.png");
-  const ChildOutcome outcome =
-      replay("key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\nkey alt+s\nkey esc\nkey esc\n", png);
+  const ChildOutcome outcome = replay(std::string(LineScript) + "key alt+s\nkey esc\nkey esc\n", png);
   EXPECT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(outcome.out, "");
   platform::Framebuffer picture;
@@ -70,6 +106,78 @@ TEST(DiagramReplay, UnreadableScriptOrNoArgumentsExitWithTwo) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("absent.script"), std::string::npos) << missing.err;
   EXPECT_EQ(runToEnd(DIAGRAM_REPLAY).status, 2);
+}
+
+TEST(DiagramReplay, ScriptsThatAreNoFileOrTooLongAreRefusedWithTheReason) {
+  const std::string folder = scratchFolder();
+  const std::string large = scratchPath("large.script");
+  write(large, "key a\n#");
+  fs::resize_file(large, 64 * 1024 * 1024 + 1);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {scratchPath("absent.script"), "No such file or directory"},
+      {folder, "Is a directory"},
+      {"/dev/zero", "a device, not a file"},
+      {large, "longer than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    const std::string png = scratchPath("never.png");
+    expectRefusal(replayFile(c.path, png), "cannot read " + c.path, c.reason);
+    EXPECT_FALSE(fs::exists(png)) << c.path;
+  }
+}
+
+// Before the script runs: an empty name, or the script itself under any of
+// its names, which the picture would replace.
+TEST(DiagramReplay, OutputsThatWouldLoseThePictureOrTheScriptAreRefused) {
+  const std::string folder = scratchFolder();
+  const std::string script = scratchPath("input.script");
+  write(script, LineScript);
+  fs::create_directory(scratchPath("sub"));
+  fs::create_symlink(script, scratchPath("link.png"));
+  fs::create_hard_link(script, scratchPath("hard.png"));
+  struct Case {
+    std::string out;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"", "the picture's file name is empty"},
+      {script, "it is the script"},
+      {scratchPath("sub/../input.script"), "it is the script"},
+      {scratchPath("link.png"), "it is the script"},
+      {scratchPath("hard.png"), "it is the script"},
+      {scratchPath("sub"), "Is a directory"},
+      {scratchPath("sub/"), "Is a directory"},
+      {scratchPath("absent/out.png"), "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    expectRefusal(replayFile(script, c.out), "cannot write " + (c.out.empty() ? "\"\"" : c.out), c.reason);
+    EXPECT_TRUE(contents(script) == LineScript) << "the script is left as it was: " << c.out;
+  }
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hard.png", "input.script", "link.png", "sub"}));
+}
+
+// The disk filling up halfway through the picture, as a file size limit
+// makes it.
+TEST(DiagramReplay, AFailedWriteLeavesThePreviousPictureAsItWas) {
+  const std::string folder = scratchFolder();
+  const std::string script = scratchPath("input.script");
+  const std::string png = scratchPath("out.png");
+  write(script, LineScript);
+  ASSERT_EQ(replayFile(script, png).status, 0);
+  const std::string good = contents(png);
+  ASSERT_GT(good.size(), 400u);
+  write(script, std::string(LineScript) + "move 300 300\n");
+  ChildProcess::Options full;
+  full.fileSize = 400;
+  expectRefusal(replayFile(script, png, full), "cannot write " + png, "File too large");
+  EXPECT_TRUE(contents(png) == good) << "the previous picture, whole";
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"input.script", "out.png"})) << "no temporary left";
+  ASSERT_EQ(replayFile(script, png).status, 0);
+  EXPECT_FALSE(contents(png) == good) << "the new picture once there is room";
 }
 
 // Arguments change nothing: with or without them, no display ends it so.

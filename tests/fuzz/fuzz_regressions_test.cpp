@@ -43,4 +43,26 @@ TEST(FuzzRegressions, EveryKeptCrashAndEverySeedReplaysToTheEnd) {
   }
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Inputs too long to keep as files, built here. A key behind a chain of
+// modifiers took time in the square of its length to parse: 119 s for 1.2 MB,
+// hours for these 6 MB.
+TEST(FuzzRegressions, LongInputsReplayToTheEnd) {
+  const std::string inputs[] = {
+      "key " + repeated("shift+", 1'000'000) + "a\nkey esc\n",
+      "key " + repeated("ALT+ctrl+", 700'000) + "f5\nkey esc\n",
+      "key alt+l\nmove 10 10\ndown left\n" + repeated("move 20 20; ", 500'000) +
+          "move 9 9\nup left\nkey esc\n",
+  };
+  for (const std::string& input : inputs) {
+    EXPECT_EQ(replayScript(input, FuzzBoundaries), ReplayEnd::Quit) << input.substr(0, 40);
+  }
+}
+
 }  // namespace

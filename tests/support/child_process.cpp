@@ -46,6 +46,13 @@ void limitAddressSpace(const ChildProcess::Options& options) {
   setrlimit(RLIMIT_AS, &limit);
 }
 
+void limitFileSize(const ChildProcess::Options& options) {
+  if (!options.fileSize) return;
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{*options.fileSize, *options.fileSize};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 std::vector<char*> argumentVector(const std::string& program, const ChildProcess::Options& options) {
   std::vector<char*> argv = {const_cast<char*>(program.c_str())};
   for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -76,6 +83,7 @@ ChildProcess::ChildProcess(const std::string& program, const Options& options) {
   launch([&] {
     adjustEnvironment(options);
     limitAddressSpace(options);
+    limitFileSize(options);
     execv(program.c_str(), argv.data());
     _exit(127);
   });

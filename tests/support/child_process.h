@@ -22,6 +22,8 @@ class ChildProcess final {
     std::vector<std::string> environment;     // NAME=VALUE, added to or replacing the test's own
     std::vector<std::string> unset;           // names taken out of the test's environment
     std::optional<std::size_t> addressSpace;  // a hard limit in bytes, from before the program loads
+    std::optional<std::size_t> fileSize;      // bytes a file may grow to: past them a write fails with
+                                              // EFBIG, as on a full disk (SIGXFSZ ignored)
   };
 
   ChildProcess(const std::string& program, const Options& options);

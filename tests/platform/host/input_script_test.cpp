@@ -151,7 +151,6 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
       {"key a; wait", 1, "alone"},
       {"key a;;key b", 1, "empty step"},
       {"key a;", 1, "empty step"},
-      {"wait 1000000\nkey a", 2, "longer than"},
   };
   for (const Case& c : cases) {
     try {
@@ -164,6 +163,118 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
       EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
           << error.what();
     }
+  }
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Megabytes of each kind of line read as their steps, in time in proportion
+// to their length: a chain of modifiers once took time in its square (a
+// million of them would take hours).
+TEST(InputScript, VeryLongLinesReadAsTheirSteps) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t boundaries;
+    std::size_t steps;
+    std::string first;
+  };
+  const std::size_t n = 1'000'000;
+  const Case cases[] = {
+      {"modifier chain", "key " + repeated("shift+", n) + "a", 1, 1, "bytes 65"},
+      {"mixed modifier chain", "key " + repeated("Ctrl+ALT+shift+", n / 3) + "f1", 1, 1, "bytes 0 104"},
+      {"text", "text " + repeated("ab", n), 1, 1, "bytes " + repeated("97 98 ", n - 1) + "97 98"},
+      {"bytes", "bytes " + repeated("0x41 ", n), 1, 1, "bytes " + repeated("65 ", n - 1) + "65"},
+      {"steps on one line", repeated("down left; up left; ", n / 2) + "move 1 2", 1, n + 1, "press 0"},
+      {"blanks", "move" + repeated(" \t", n) + "1" + repeated(" ", n) + "2" + repeated(" ", n), 1, 1,
+       "move 1 2"},
+      {"comment", "key esc #" + repeated("key a; ", n), 1, 1, "bytes 27"},
+      {"many lines", repeated("move 3 4\n", n), n, n, "move 3 4"},
+      {"many waits", repeated("wait\n", n) + "up right", n + 1, 1, ""},
+  };
+  for (const Case& c : cases) {
+    const InputScript script = parseInputScript(c.text);
+    EXPECT_EQ(script.boundaries.size(), c.boundaries) << c.name;
+    std::size_t steps = 0;
+    for (const auto& boundary : script.boundaries) steps += boundary.size();
+    EXPECT_EQ(steps, c.steps) << c.name;
+    ASSERT_FALSE(script.boundaries.empty()) << c.name;
+    const auto& first = script.boundaries.front();
+    EXPECT_EQ(first.empty() ? "" : describe(first.front()), c.first) << c.name;
+  }
+}
+
+// The limits that bound a script's memory: at them it is read, past them
+// refused at the line that passes them.
+TEST(InputScript, AScriptHoldsAtMostItsLimitsOfBoundariesAndSteps) {
+  const std::string waits = repeated("wait 1000000\n", platform::MaxScriptBoundaries / 1'000'000);
+  EXPECT_EQ(parseInputScript(waits).boundaries.size(), platform::MaxScriptBoundaries);
+  const std::string steps = "up left" + repeated("; up left", platform::MaxScriptSteps - 2) + "\n";
+  EXPECT_EQ(parseInputScript(steps + "down left").boundaries.size(), 2u);
+  struct Case {
+    std::string script;
+    int line;
+    const char* words;
+  };
+  const Case cases[] = {
+      {waits + "key a", 5, "longer than 4000000 pass boundaries"},
+      {waits + "wait", 5, "longer than 4000000 pass boundaries"},
+      {steps + "down left; up left", 2, "more than 4000000 steps"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseInputScript(c.script);
+      ADD_FAILURE() << "accepted a script past its limits, line " << c.line;
+    } catch (const ScriptError& error) {
+      EXPECT_EQ(error.line, c.line) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+    }
+  }
+}
+
+// Whatever the length of the text at fault, a message holds a short excerpt
+// of it, with its control bytes written out.
+TEST(InputScript, ErrorsQuoteOnlyAShortExcerptOfTheText) {
+  const std::string word = repeated("x", 1'000'000);
+  struct Case {
+    std::string script;
+    std::string excerpt;
+  };
+  const Case cases[] = {
+      {"jump" + word, "unknown step \"jumpxxxx"},
+      {"key " + word, "unknown key \"xxxx"},
+      {"key " + repeated("ctrl+", 200'000) + "esc", "gives nothing for \"ctrl+ctrl+"},
+      {"bytes 1 " + repeated("9", 1'000'000), "\"9999"},
+      {"up " + word, "unknown button \"xxxx"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseInputScript(c.script);
+      ADD_FAILURE() << "accepted: " << c.script.substr(0, 40);
+    } catch (const ScriptError& error) {
+      const std::string message = error.what();
+      EXPECT_LT(message.size(), 160u) << message.substr(0, 200);
+      EXPECT_NE(message.find(c.excerpt), std::string::npos) << message.substr(0, 200);
+      EXPECT_NE(message.find("... (1000"), std::string::npos) << "says how long it was: " << message;
+    }
+  }
+  try {
+    parseInputScript("key \x1B[2J\x7F\xC3\xA9");
+    ADD_FAILURE() << "accepted a key with control bytes";
+  } catch (const ScriptError& error) {
+    EXPECT_EQ(std::string(error.what()), "line 1: unknown key \"\\x1B[2J\\x7F\xC3\xA9\"");
+  }
+  try {
+    parseInputScript("key " + repeated("\xC3\xA9", 100));
+    ADD_FAILURE() << "accepted a key of accents";
+  } catch (const ScriptError& error) {
+    EXPECT_NE(std::string(error.what()).find("\xC3\xA9\"... (200 bytes)"), std::string::npos)
+        << "cut between characters: " << error.what();
   }
 }
 
@@ -209,7 +320,7 @@ TEST(InputScript, ArbitraryInputGivesAScriptOrAScriptError) {
       }
     }
     try {
-      EXPECT_LE(parseInputScript(text).boundaries.size(), 1'000'000u)
+      EXPECT_LE(parseInputScript(text).boundaries.size(), platform::MaxScriptBoundaries)
           << "seed " << seed << " round " << round;
       ++accepted;
     } catch (const ScriptError& error) {

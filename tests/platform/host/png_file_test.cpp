@@ -132,14 +132,20 @@ TEST(PngFile, ImageOfAnySizeSavesWithItsSizeAndColours) {
   }
 }
 
-TEST(PngFile, SavingFailsWhenTheFileCannotBeWritten) {
-  EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png")));
+TEST(PngFile, SavingFailsWithTheReasonWhenTheFileCannotBeWritten) {
+  std::string reason;
+  EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png"), &reason));
+  EXPECT_EQ(reason, "No such file or directory");
 }
 
 TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
   auto picture = std::make_unique<Framebuffer>();
   picture->at(5, 5) = 64;
-  EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png")));
+  std::string reason;
+  EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png"), &reason));
+  EXPECT_EQ(reason, "the picture holds values that are no colour");
   const platform::ColourImage image{2, 1, {0, 64}};
-  EXPECT_FALSE(platform::savePng(image, scratchPath("bad_image_value.png")));
+  reason.clear();
+  EXPECT_FALSE(platform::savePng(image, scratchPath("bad_image_value.png"), &reason));
+  EXPECT_EQ(reason, "the picture holds values that are no colour");
 }

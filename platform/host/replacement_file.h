@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// A new file for a path, written under a unique name in the same folder and
+// renamed over the path only once it is complete and on the disk: the path
+// always holds either its old file, untouched, or the whole new one. A
+// failure leaves reason() with the system's word for it, and the temporary
+// file is removed unless commit() succeeded.
+class ReplacementFile final {
+ public:
+  explicit ReplacementFile(std::string path);
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+  ~ReplacementFile();
+
+  // False when the temporary file could not be made.
+  bool isOpen() const { return fd_ >= 0; }
+  // REQUIRES: isOpen(). False on the first failure, and on every call after.
+  bool write(const void* data, std::size_t size);
+  // Flushes the file to the disk and renames it over the path.
+  bool commit();
+  const std::string& reason() const { return reason_; }
+
+ private:
+  bool fail();
+  void discard();
+
+  std::string path_;
+  std::string temporary_;
+  std::string reason_;
+  int fd_ = -1;
+};
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/host/replacement_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::ReplacementFile;
+
+std::string contents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReplacementFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
+  const fs::path folder = scratchFolder();
+  const fs::path path = folder / "picture";
+  std::ofstream(path) << "old";
+  {
+    ReplacementFile file(path);
+    ASSERT_TRUE(file.isOpen()) << file.reason();
+    ASSERT_TRUE(file.write("new ", 4));
+    EXPECT_EQ(contents(path), "old") << "written beside it";
+    EXPECT_EQ(namesIn(folder).size(), 2u) << "under a name of its own in the same folder";
+    ASSERT_TRUE(file.write("file", 4));
+    ASSERT_TRUE(file.commit()) << file.reason();
+  }
+  EXPECT_EQ(contents(path), "new file");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"picture"});
+}
+
+TEST(ReplacementFile, AFileGivenUpIsRemovedAndTheOldOneKept) {
+  const fs::path folder = scratchFolder();
+  const fs::path path = folder / "picture";
+  std::ofstream(path) << "old";
+  {
+    ReplacementFile file(path);
+    ASSERT_TRUE(file.write("half", 4));
+  }
+  EXPECT_EQ(contents(path), "old");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"picture"});
+}
+
+TEST(ReplacementFile, FailuresGiveTheSystemsReasonAndLeaveNothingBehind) {
+  const fs::path folder = scratchFolder();
+  fs::create_directory(folder / "sub");
+  ReplacementFile absent(folder / "absent" / "picture");
+  EXPECT_FALSE(absent.isOpen());
+  EXPECT_EQ(absent.reason(), "No such file or directory");
+  EXPECT_FALSE(absent.commit());
+
+  ReplacementFile overFolder(folder / "sub");
+  ASSERT_TRUE(overFolder.isOpen());
+  ASSERT_TRUE(overFolder.write("x", 1));
+  EXPECT_FALSE(overFolder.commit());
+  EXPECT_EQ(overFolder.reason(), "Is a directory");
+  EXPECT_FALSE(overFolder.write("x", 1)) << "nothing more after a failure";
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(fs::is_empty(folder / "sub"));
+}
+
+}  // namespace
