@@ -6,25 +6,27 @@
 
 #include "platform/host/input_script.h"
 
-// Parsing a 10 MB input script of each kind of line, and of one line of
-// each long kind, so that a parse which is not linear in its text shows.
+// Parsing a 10 MB input script of each kind of line, and one line of each
+// long kind at 1 and 10 MB, so that a parse which is not linear in its text
+// shows (as MB/s falling with the size).
 namespace {
 
 constexpr std::size_t ScriptBytes = 10'000'000;
 
-// Whole lines, repeated up to ScriptBytes.
-std::string linesOf(const std::string& line) {
+// Whole lines, repeated up to size.
+std::string linesOf(const std::string& line, std::size_t size) {
   std::string text;
-  text.reserve(ScriptBytes + line.size());
-  while (text.size() + line.size() <= ScriptBytes) text += line;
+  text.reserve(size + line.size());
+  while (text.size() + line.size() <= size) text += line;
   return text;
 }
 
-// One line of ScriptBytes: head, the piece repeated, tail.
-std::string oneLine(const std::string& head, const std::string& piece, const std::string& tail) {
+// One line of size bytes: head, the piece repeated, tail.
+std::string oneLine(const std::string& head, const std::string& piece, const std::string& tail,
+                    std::size_t size) {
   std::string text = head;
-  text.reserve(ScriptBytes);
-  while (text.size() + piece.size() + tail.size() <= ScriptBytes) text += piece;
+  text.reserve(size);
+  while (text.size() + piece.size() + tail.size() <= size) text += piece;
   return text + tail;
 }
 
@@ -39,10 +41,12 @@ void Parse(benchmark::State& state, const std::string& text) {
   state.counters["lines"] = static_cast<double>(std::count(text.begin(), text.end(), '\n') + 1);
 }
 
-void ScriptLines(benchmark::State& state, const std::string& line) { Parse(state, linesOf(line)); }
+void ScriptLines(benchmark::State& state, const std::string& line) {
+  Parse(state, linesOf(line, ScriptBytes));
+}
 
 void ScriptLongLine(benchmark::State& state, const char* head, const char* piece, const char* tail) {
-  Parse(state, oneLine(head, piece, tail));
+  Parse(state, oneLine(head, piece, tail, static_cast<std::size_t>(state.range(0))));
 }
 
 BENCHMARK_CAPTURE(ScriptLines, key, std::string("key a\n"));
@@ -55,9 +59,9 @@ BENCHMARK_CAPTURE(ScriptLines, up, std::string("up right\n"));
 BENCHMARK_CAPTURE(ScriptLines, wait, std::string("wait\n"));
 BENCHMARK_CAPTURE(ScriptLines, steps, std::string("move 10 20; down left; up left\n"));
 BENCHMARK_CAPTURE(ScriptLines, comment, std::string("# a comment line\n"));
-BENCHMARK_CAPTURE(ScriptLongLine, modifiers, "key ", "shift+", "a");
-BENCHMARK_CAPTURE(ScriptLongLine, text, "text ", "ab", "c");
-BENCHMARK_CAPTURE(ScriptLongLine, bytes, "bytes", " 0x41", "");
-BENCHMARK_CAPTURE(ScriptLongLine, steps, "", "move 1 2; ", "up left");
+BENCHMARK_CAPTURE(ScriptLongLine, modifiers, "key ", "shift+", "a")->Arg(1'000'000)->Arg(ScriptBytes);
+BENCHMARK_CAPTURE(ScriptLongLine, text, "text ", "ab", "c")->Arg(1'000'000)->Arg(ScriptBytes);
+BENCHMARK_CAPTURE(ScriptLongLine, bytes, "bytes", " 0x41", "")->Arg(1'000'000)->Arg(ScriptBytes);
+BENCHMARK_CAPTURE(ScriptLongLine, steps, "", "move 1 2; ", "up left")->Arg(1'000'000)->Arg(ScriptBytes);
 
 }  // namespace

@@ -104,17 +104,6 @@ std::optional<long> signedNumber(std::string_view word, long limit) {
   return negative ? -*value : *value;
 }
 
-// Code points of UTF-8 text; nullopt when the bytes are not valid UTF-8.
-std::optional<std::vector<char32_t>> decodeUtf8(std::string_view text) {
-  std::vector<char32_t> characters;
-  while (!text.empty()) {
-    const auto point = takeCodePoint(text);
-    if (!point) return std::nullopt;
-    characters.push_back(*point);
-  }
-  return characters;
-}
-
 // At most this much of a script's own text goes into a message.
 constexpr std::size_t ExcerptBytes = 40;
 
@@ -235,11 +224,12 @@ class LineParser {
 
   InputStep textStep(std::string_view text) const {
     if (text.empty()) fail("text needs at least one character");
-    const auto characters = decodeUtf8(text);
-    if (!characters) fail("text is not valid UTF-8");
     std::vector<std::uint8_t> bytes;
-    for (const char32_t character : *characters) {
-      const auto byte = codePageByte(character);
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+      const auto character = takeCodePoint(text);
+      if (!character) fail("text is not valid UTF-8");
+      const auto byte = codePageByte(*character);
       if (!byte) fail("text holds a character that code page 437 lacks");
       bytes.push_back(*byte);
     }
