@@ -13,17 +13,22 @@ std::unique_ptr<Host>& installed() {
 }  // namespace
 
 void Host::mouseRequest(Registers& registers) {
-  const std::uint32_t before = mouse_.cursorVersion();
-  const bool placing = registers.ax == SetPosition;
-  mouse_.request(registers);
-  if (placing) pointerPlaced(mouse_.x(), mouse_.y());
-  if (mouse_.cursorVersion() != before) screenChanged();
+  watchingCursor([this, &registers] {
+    const bool placing = registers.ax == SetPosition;
+    mouse_.request(registers);
+    if (placing) pointerPlaced(mouse_.x(), mouse_.y());
+  });
 }
 
 Framebuffer Host::picture() const {
-  Framebuffer picture = framebuffer_;
-  if (mouseDriver_) mouse_.drawCursor(picture);
+  Framebuffer picture;
+  drawPicture(picture);
   return picture;
+}
+
+void Host::drawPicture(Framebuffer& picture) const {
+  picture = framebuffer_;
+  if (mouseDriver_) mouse_.drawCursor(picture);
 }
 
 Host& currentHost() { return *installed(); }

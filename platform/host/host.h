@@ -40,10 +40,19 @@ class Host {
   bool hasMouseDriver() const { return mouseDriver_; }
   // The framebuffer with the cursor on it, as the window shows it.
   Framebuffer picture() const;
+  // The same into a picture the caller keeps, sparing a copy on the stack.
+  void drawPicture(Framebuffer& picture) const;
 
  protected:
   // Function 4 moved the pointer; the window host moves the system's too.
   virtual void pointerPlaced(int /*x*/, int /*y*/) {}
+  // Runs apply; a change of the cursor's look or place changes the screen.
+  template <class Apply>
+  void watchingCursor(Apply&& apply) {
+    const std::uint32_t before = mouse_.cursorVersion();
+    apply();
+    if (mouse_.cursorVersion() != before) screenChanged();
+  }
 
   Framebuffer framebuffer_;
   MouseDriver mouse_;

@@ -48,13 +48,6 @@ class WindowHost final : public Host {
   void checkButtons();
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
-  // The pointer moving moves the cursor on the picture.
-  template <class Apply>
-  void watchingCursor(Apply&& apply) {
-    const std::uint32_t before = mouse_.cursorVersion();
-    apply();
-    if (mouse_.cursorVersion() != before) screenChanged();
-  }
   // Handles one event if one comes within the timeout (negative: none).
   bool waitForEvent(int timeoutMilliseconds);
   void presentAndWait();

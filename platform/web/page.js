@@ -1,0 +1,68 @@
+'use strict';
+// The page around the editor: the screen at the largest whole scale that
+// fits the window, and what the page says once the program has ended.
+
+const screenCanvas = document.getElementById('canvas');
+const keysLine = document.getElementById('keys');
+const editorView = document.getElementById('editor');
+const endedView = document.getElementById('ended');
+const programOutput = [];
+
+// Scaled in device pixels, so that every screen pixel is a whole square.
+function fitScreen() {
+  const ratio = window.devicePixelRatio || 1;
+  const width = window.innerWidth * ratio;
+  const height = (window.innerHeight - keysLine.offsetHeight) * ratio;
+  const scale = Math.max(1, Math.min(Math.floor(width / screenCanvas.width), Math.floor(height / screenCanvas.height)));
+  screenCanvas.style.width = `${(screenCanvas.width * scale) / ratio}px`;
+  screenCanvas.style.height = `${(screenCanvas.height * scale) / ratio}px`;
+}
+
+function record(line) {
+  programOutput.push(line);
+  console.log(line);
+}
+
+function showEnd(text) {
+  editorView.hidden = true;
+  endedView.hidden = false;
+  document.getElementById('message').textContent = text;
+  document.getElementById('restart').focus();
+}
+
+// Status 0 is Esc with no tool; anything else, the program has said why.
+let ended = false;
+function programEnded(status) {
+  if (ended) return;
+  ended = true;
+  if (status === 0) {
+    showEnd('The editor has ended.');
+  } else {
+    showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`);
+  }
+}
+
+// The program's end unwinds its stack with an ExitStatus, which reaches the
+// page as an uncaught error; it is none. An end inside one of the program's
+// event handlers (out of memory) is told only that way: onExit is not called
+// while the program awaits an event.
+function endedBy(event, error) {
+  if (!error || error.name !== 'ExitStatus') return;
+  event.preventDefault();
+  programEnded(error.status);
+}
+
+document.getElementById('restart').addEventListener('click', () => window.location.reload());
+window.addEventListener('error', event => endedBy(event, event.error));
+window.addEventListener('unhandledrejection', event => endedBy(event, event.reason));
+window.addEventListener('resize', fitScreen);
+fitScreen();
+screenCanvas.focus();
+
+createDiagram({
+  canvas: screenCanvas,
+  print: record,
+  printErr: record,
+  onExit: programEnded,
+  onAbort: what => showEnd(programOutput.concat(String(what)).join('\n')),
+}).catch(error => showEnd(`The editor could not start: ${error}`));

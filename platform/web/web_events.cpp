@@ -1,0 +1,137 @@
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/web/web_host.h"
+#include "platform/web/web_keys.h"
+#include "platform/web/web_wait.h"
+
+namespace platform {
+namespace {
+
+// Pointer events on the canvas, with the pointer captured from the press on,
+// so that a drag that leaves the canvas still gets its release. Each event
+// goes to the host as the screen pixel under the pointer and the button, if
+// any, that changed with it; a cancelled pointer lets go of every button.
+// clang-format off
+EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
+  const canvas = document.querySelector(UTF8ToString(selector));
+  const send = (event, button, down) => {
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
+    const y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
+    _webPointerEvent(host, x, y, button, down);
+  };
+  const listeners = {
+    pointerdown: event => {
+      canvas.setPointerCapture(event.pointerId);
+      canvas.focus();
+      event.preventDefault();
+      send(event, event.button, true);
+    },
+    // A button pressed or released while another is held.
+    pointermove: event => send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0),
+    pointerup: event => send(event, event.button, false),
+    pointercancel: event => { for (const button of [0, 1, 2]) send(event, button, false); },
+    contextmenu: event => event.preventDefault(),
+  };
+  for (const type in listeners) canvas.addEventListener(type, listeners[type]);
+  Module['pointerListeners'] = {canvas, listeners};
+});
+
+EM_JS(void, stopListeningToPointer, (), {
+  const pointer = Module['pointerListeners'];
+  for (const type in pointer.listeners) pointer.canvas.removeEventListener(type, pointer.listeners[type]);
+  Module['pointerListeners'] = null;
+});
+
+EM_JS(void, toggleFullScreen, (), {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else if (document.documentElement.requestFullscreen) {
+    document.documentElement.requestFullscreen().catch(() => {});
+  }
+});
+// clang-format on
+
+// The DOM numbers the buttons left 0, middle 1, right 2.
+int driverButton(int domButton) {
+  switch (domButton) {
+    case 0:
+      return MouseDriver::Left;
+    case 1:
+      return MouseDriver::Middle;
+    case 2:
+      return MouseDriver::Right;
+    default:
+      return -1;
+  }
+}
+
+bool altEnter(const EmscriptenKeyboardEvent& key) {
+  const std::string_view code = key.code;
+  return key.altKey && (code == "Enter" || code == "NumpadEnter");
+}
+
+}  // namespace
+
+void WebHost::listen() {
+  emscripten_set_keydown_callback(CanvasSelector, this, EM_FALSE, onKeyDown);
+  emscripten_set_blur_callback(CanvasSelector, this, EM_FALSE, onBlur);
+  listenToPointer(CanvasSelector, this);
+}
+
+void WebHost::stopListening() {
+  emscripten_set_keydown_callback(CanvasSelector, nullptr, EM_FALSE, nullptr);
+  emscripten_set_blur_callback(CanvasSelector, nullptr, EM_FALSE, nullptr);
+  stopListeningToPointer();
+}
+
+// The press or release lands where it happened, after the motion there.
+void WebHost::pointerEvent(int x, int y, int domButton, bool down) {
+  input_.motion(x, y);
+  const int button = driverButton(domButton);
+  if (button >= 0) input_.button(button, down);
+  wakeForPageEvent();
+}
+
+// The browser's own action stays for keys that give the console nothing,
+// and for everything held with the system key.
+bool WebHost::keyDown(const EmscriptenKeyboardEvent& key) {
+  if (key.metaKey) return false;
+  if (altEnter(key)) {
+    if (!key.repeat) toggleFullScreen();
+    return true;
+  }
+  std::vector<std::uint8_t> bytes =
+      webKeyBytes(key.code, key.key, {key.shiftKey != 0, key.ctrlKey != 0, key.altKey != 0});
+  if (bytes.empty()) return false;
+  input_.bytes(std::move(bytes));
+  wakeForPageEvent();
+  return true;
+}
+
+void WebHost::focusLost() {
+  input_.releaseButtons();
+  wakeForPageEvent();
+}
+
+EM_BOOL WebHost::onKeyDown(int /*type*/, const EmscriptenKeyboardEvent* key, void* host) {
+  return static_cast<WebHost*>(host)->keyDown(*key) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::onBlur(int /*type*/, const EmscriptenFocusEvent* /*focus*/, void* host) {
+  static_cast<WebHost*>(host)->focusLost();
+  return EM_FALSE;
+}
+
+}  // namespace platform
+
+// The page's pointer listeners call in here, between waits of the program.
+extern "C" EMSCRIPTEN_KEEPALIVE void webPointerEvent(platform::WebHost* host, int x, int y, int domButton,
+                                                     bool down) {
+  host->pointerEvent(x, y, domButton, down);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <emscripten/html5.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/paced_input.h"
+
+namespace platform {
+
+class WebCanvas;
+
+// The page's canvas, for the 2D context and the listeners alike.
+inline constexpr const char* CanvasSelector = "#canvas";
+
+// The screen in a browser page: the page's events handed to the loop at its
+// pace, the picture put on the page's canvas, and, once the loop has nothing
+// left to notice, an await of the next event, so an idle page costs nothing.
+class WebHost final : public Host {
+ public:
+  WebHost();
+  ~WebHost() override;
+
+  bool openScreen(std::string& reason) override;
+  void closeScreen() override;
+  void screenChanged() override { changed_ = true; }
+  void beginPass() override;
+  void waitForByte() override;
+
+  // From the page's pointer listeners: the screen pixel under the pointer,
+  // and the DOM's number of a button that went down or up (-1: none).
+  void pointerEvent(int x, int y, int domButton, bool down);
+
+ protected:
+  void pointerPlaced(int x, int y) override;
+
+ private:
+  void listen();
+  void stopListening();
+  // Hands the input due to the driver and the console; true when idle.
+  bool handOver();
+  void presentAndWait();
+  void present();
+  bool keyDown(const EmscriptenKeyboardEvent& key);
+  void focusLost();
+
+  static EM_BOOL onKeyDown(int type, const EmscriptenKeyboardEvent* key, void* host);
+  static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* focus, void* host);
+
+  std::unique_ptr<WebCanvas> canvas_;
+  PacedInput input_;
+  bool changed_ = true;
+};
+
+// Installs the host that shows the screen on the page's canvas. Without a 2D
+// context for it, initgraph fails with the reason. Running out of memory
+// ends the program abnormally.
+void useWebHost();
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace platform {
+
+// Suspends the program (its stack kept by Asyncify) until the page's next
+// event, or returns at once if one came since the last wait.
+void waitForPageEvent();
+// Called when an event was taken in: ends the wait.
+void wakeForPageEvent();
+
+}  // namespace platform

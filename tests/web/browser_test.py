@@ -1,0 +1,312 @@
+"""The editor's page in a real browser: headless Chromium over the DevTools
+protocol, real input events, and the canvas's pixels against pictures
+painted from the figures alone, as the window tests check them.
+
+    browser_test.py PAGE_DIR BIN_DIR [unittest arguments]
+
+PAGE_DIR is the web build's page folder; BIN_DIR holds the native build's
+figure-pictures and diagram-replay."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import devtools
+from editor_page import (ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, PageServer, Pictures,
+                         corner_handles, differences, element, handle, outline, png_rgb)
+
+PAGE_DIR = BIN_DIR = None
+browser = server = pictures = None
+
+
+def setUpModule():
+    global browser, server, pictures
+    browser = devtools.Browser()
+    server = PageServer(PAGE_DIR)
+    pictures = Pictures(os.path.join(BIN_DIR, 'figure-pictures'))
+
+
+def tearDownModule():
+    server.close()
+    browser.close()
+
+
+class PageTest(unittest.TestCase):
+    before_load = ''
+
+    def setUp(self):
+        self.started_at = time.monotonic()
+        self.editor = EditorPage(browser, server.url, pictures, self.before_load)
+        self.addCleanup(self.editor.close)
+
+    def tearDown(self):
+        sys.stderr.write(f'{time.monotonic() - self.started_at:.2f} s ')
+
+    def start(self):
+        self.assertTrue(self.editor.started(), 'the page showed no first picture')
+
+    def expect_screen(self, figures, moment):
+        self.assertEqual(self.editor.wait_for_screen(figures), '', moment)
+
+    def expect_end(self, text):
+        self.assertEqual(self.editor.ended_text(), text)
+        self.assertTrue(self.editor.page.evaluate("document.getElementById('canvas').getClientRects().length === 0"),
+                        'the canvas is gone')
+
+
+class Editing(PageTest):
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def draw(self, kind, a, b):
+        self.editor.type(TOOL_KEYS[kind])
+        self.editor.drag_to(a, b)
+        self.editor.release()
+
+    # Each tool drags its light red outline, then leaves a light grey
+    # element; the drags go in different directions.
+    def test_each_creation_tool_shows_its_outline_while_dragging_and_leaves_its_element(self):
+        made = []
+        for kind, start, end in (('line', (40, 60), (180, 140)), ('rectangle', (380, 200), (240, 60)),
+                                 ('ellipse', (440, 300), (601, 411))):
+            with self.subTest(kind):
+                self.editor.type(TOOL_KEYS[kind])
+                self.editor.drag_to(start, end)
+                self.expect_screen(made + [outline(kind, start, end)], 'the outline follows the pointer')
+                self.editor.release()
+                made.insert(0, element(kind, start, end))
+                self.expect_screen(made, 'the element replaces the outline')
+
+    def test_pressing_on_an_element_shows_its_yellow_handles(self):
+        a, b = (100, 100), (200, 160)
+        self.draw('rectangle', a, b)
+        self.editor.type(ALT_S)
+        self.editor.point_to((150, 130))
+        self.editor.press()
+        selected = corner_handles(a, b) + [element('rectangle', a, b)]
+        self.expect_screen(selected, 'handles as the button goes down')
+        self.editor.release()
+        self.expect_screen(selected, 'and after it comes up')
+
+    # A line and a rectangle selected one after the other move together by
+    # the drag's distance, both redrawn with their handles.
+    def test_dragging_moves_every_selected_element_together(self):
+        line_from, line_to, corner1, corner2 = (300, 300), (400, 350), (100, 100), (200, 160)
+        self.draw('line', line_from, line_to)
+        self.draw('rectangle', corner1, corner2)
+        self.editor.type(ALT_S)
+        for p in ((350, 325), (150, 130)):
+            self.editor.point_to(p)
+            self.editor.click()
+        dx, dy = 20, 30
+        self.editor.drag_to((150, 130), (150 + dx, 130 + dy))
+
+        def moved(p):
+            return (p[0] + dx, p[1] + dy)
+
+        expected = [element('line', moved(line_from), moved(line_to)), handle(moved(line_from)),
+                    handle(moved(line_to)), element('rectangle', moved(corner1), moved(corner2))]
+        expected += corner_handles(moved(corner1), moved(corner2))
+        self.expect_screen(expected, 'both moved during the drag')
+        self.editor.release()
+        self.expect_screen(expected, 'and stay after it')
+
+    def test_dragging_a_corner_handle_reshapes_the_rectangle(self):
+        a, b, dragged = (100, 100), (200, 160), (260, 210)
+        self.draw('rectangle', a, b)
+        self.editor.type(ALT_S)
+        self.editor.point_to((150, 130))
+        self.editor.click()
+        self.editor.drag_to((b[0] + 2, b[1] - 3), (dragged[0] + 2, dragged[1] - 3))
+        self.editor.release()
+        self.expect_screen(corner_handles(a, dragged) + [element('rectangle', a, dragged)],
+                           'the far corner follows the handle, the near one stays')
+
+    # Esc puts an idle tool away (Alt+R then counts, which it would not with
+    # the line tool current), is ignored while a drag is under way, hides
+    # the handles with the selection tool, and quits with no tool.
+    def test_esc_puts_the_tool_away_unless_mid_drag_and_quits_without_one(self):
+        a, b = (200, 150), (320, 260)
+        self.editor.type(ALT_L)
+        self.editor.type(ESC)
+        self.editor.type(ALT_R)
+        self.editor.drag_to(a, b)
+        self.editor.type(ESC)
+        self.expect_screen([outline('rectangle', a, b)], 'Esc changes nothing mid-drag')
+        self.editor.release()
+        self.expect_screen([element('rectangle', a, b)], 'the first Esc put the line tool away')
+        self.editor.type(ALT_S)
+        self.editor.point_to((260, 200))
+        self.editor.click()
+        self.expect_screen(corner_handles(a, b) + [element('rectangle', a, b)], 'selected')
+        self.editor.type(ESC)
+        self.expect_screen([element('rectangle', a, b)], 'Esc hid the handles and put the tool away')
+        self.editor.type(ESC)
+        self.expect_end('The editor has ended.')
+
+    def test_a_quick_click_on_an_element_still_selects_it(self):
+        a, b = (300, 200), (420, 290)
+        self.draw('rectangle', a, b)
+        self.editor.type(ALT_S)
+        self.editor.point_to((360, 250))
+        self.editor.click()
+        self.expect_screen(corner_handles(a, b) + [element('rectangle', a, b)],
+                           'handles after a press and release sent together')
+
+    # Losing the focus lets go of the button, so the drag ends there: the
+    # line is made where the pointer was and the tool is finished, so that
+    # a single Esc then quits. The real release that follows changes nothing.
+    def test_losing_the_focus_during_a_drag_finishes_the_element_and_the_tool(self):
+        start, end = (120, 90), (300, 240)
+        self.editor.type(ALT_L)
+        self.editor.drag_to(start, end)
+        self.expect_screen([outline('line', start, end)], 'dragging')
+        self.editor.switch_away_and_back(
+            while_away=lambda: self.expect_screen([element('line', start, end)], 'made when the focus goes'))
+        self.editor.page.mouse_button(*self.editor._at(end), 'left', False)
+        self.editor.point_to((400, 400))
+        self.expect_screen([element('line', start, end)], 'the late release and a move change nothing')
+        self.editor.type(PLAIN_R)
+        self.editor.type(ESC)
+        self.expect_end('The editor has ended.')
+
+    def test_the_canvas_takes_the_keyboard_focus_when_clicked(self):
+        a, b = (100, 120), (220, 200)
+        self.editor.page.evaluate('document.activeElement.blur()')
+        self.editor.type(ALT_R)
+        self.editor.point_to((50, 50))
+        self.editor.click()
+        self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'canvas')
+        self.draw('line', a, b)
+        self.expect_screen([element('line', a, b)], 'Alt+R reached nothing; the click gave the canvas the keys')
+
+    # The browser's own action stays only for keys that give the editor
+    # nothing.
+    def test_the_keys_the_editor_takes_keep_no_browser_action(self):
+        self.editor.page.evaluate("window.prevented = []; window.addEventListener('keydown',"
+                                  " event => prevented.push([event.code, event.defaultPrevented]))")
+        keys = [(ALT_L, True), (ESC, True), (PLAIN_R, True),
+                (devtools_key('F5', 'F5', 116, 0), True),
+                (devtools_key('Comma', ',', 188, devtools.CTRL), False),
+                (devtools_key('KeyW', 'w', 87, devtools.META), False)]
+        for key, _ in keys:
+            self.editor.type(key)
+        shown = self.editor.page.evaluate('prevented')
+        wanted = {key.code: prevented for key, prevented in keys}
+        self.assertEqual({code: prevented for code, prevented in shown if code in wanted}, wanted)
+
+    # A session in the page and the same session as an input script on the
+    # headless host end on the same picture, cursor and all.
+    def test_the_page_and_the_headless_host_end_on_the_same_picture(self):
+        self.draw('line', (40, 40), (300, 120))
+        self.draw('ellipse', (350, 60), (600, 260))
+        self.draw('rectangle', (80, 200), (260, 400))
+        self.editor.type(ALT_S)
+        for p in ((170, 80), (170, 300)):
+            self.editor.point_to(p)
+            self.editor.click()
+        self.editor.drag_to((170, 300), (200, 330))
+        self.editor.release()
+        self.editor.drag_to((290, 430), (330, 450))
+        self.editor.release()
+        self.editor.point_to((500, 400))
+        self.assertEqual(self.editor.wait_for_picture(self.replayed(), None), '')
+
+    def replayed(self):
+        with tempfile.TemporaryDirectory() as folder:
+            script = os.path.join(folder, 'session.script')
+            with open(script, 'w') as file:
+                file.write('\n'.join(self.editor.script) + '\n')
+            picture = os.path.join(folder, 'session.png')
+            subprocess.run([os.path.join(BIN_DIR, 'diagram-replay'), script, picture], check=True, timeout=60)
+            return png_rgb(picture)[2]
+
+
+def devtools_key(code, key, key_code, modifiers):
+    from editor_page import Key
+    return Key(code, key, key_code, modifiers, '')
+
+
+class Layout(PageTest):
+    # Room for twice the screen and the keys: the screen shows at scale 2,
+    # centred on black, each of its pixels a sharp 2x2 square.
+    def test_the_screen_takes_the_largest_whole_scale_letterboxed_on_black_and_crisp(self):
+        self.editor.page.call('Emulation.setDeviceMetricsOverride', width=1400, height=1100, deviceScaleFactor=1,
+                              mobile=False)
+        self.start()
+        box = self.editor.page.wait_until(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return r.width === 1280 ? [r.left, r.top, r.width, r.height] : null; })()")
+        self.assertTrue(box, 'the canvas did not take scale 2')
+        self.assertEqual(box[0], 60)
+        self.assertEqual(self.editor.page.evaluate("getComputedStyle(document.getElementById('canvas')).cursor"),
+                         'none')
+        a, b = (10, 10), (100, 80)
+        self.editor.type(ALT_R)
+        self.editor.drag_to(a, b)
+        self.editor.release()
+        self.editor.point_to((300, 300))
+        self.assertEqual(self.editor.wait_for_screen([element('rectangle', a, b)]), '')
+        self.assertEqual(self.editor.page.evaluate('document.body.scrollHeight <= window.innerHeight'), True)
+        self.expect_crisp_and_black_around(box)
+
+    def expect_crisp_and_black_around(self, box):
+        # A corner of the screen with the rectangle's corner, and black to its left.
+        clip = {'x': box[0] - 10, 'y': box[1], 'width': 40, 'height': 40, 'scale': 1}
+        shot = self.editor.page.call('Page.captureScreenshot', format='png', clip=clip)['data']
+        import base64
+        width, height, pixels = png_rgb(base64.b64decode(shot))
+        screen = self.editor.screen()
+        for y in range(height):
+            for x in range(width):
+                shown = pixels[(y * width + x) * 3:(y * width + x) * 3 + 3]
+                sx, sy = (x - 10) // 2, y // 2
+                wanted = b'\0\0\0' if x < 10 else screen[(sy * 640 + sx) * 3:(sy * 640 + sx) * 3 + 3]
+                self.assertEqual(shown, wanted, f'page pixel {x},{y}')
+
+
+class Endings(PageTest):
+    def test_after_esc_the_page_says_the_editor_ended_and_starts_it_again(self):
+        self.start()
+        self.editor.type(ESC)
+        self.expect_end('The editor has ended.')
+        self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'restart')
+        button = self.editor.page.evaluate(
+            "(() => { const r = document.getElementById('restart').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.editor.page.click(*button, 'left')
+        self.editor.page.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+        a, b = (30, 30), (90, 70)
+        self.editor.type(ALT_L)
+        self.editor.drag_to(a, b)
+        self.editor.release()
+        self.assertEqual(self.editor.wait_for_screen([element('line', a, b)]), '', 'the new editor draws')
+
+    # Nothing but the heap runs out: the next element's allocation fails.
+    def test_running_out_of_memory_shows_abnormal_program_termination(self):
+        self.start()
+        self.editor.page.evaluate(
+            'for (let size = 1 << 20; size >= 8; size >>= 1) while (diagramModule._malloc(size)) {}')
+        self.editor.type(ALT_L)
+        self.editor.drag_to((10, 10), (50, 50))
+        self.editor.release()
+        self.expect_end('Abnormal program termination')
+
+
+class NoCanvas(PageTest):
+    before_load = 'HTMLCanvasElement.prototype.getContext = () => null;'
+
+    def test_without_a_2d_canvas_the_page_shows_the_start_up_error(self):
+        self.expect_end('Graphics initialization error: no 2D canvas')
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    PAGE_DIR, BIN_DIR = sys.argv[1], sys.argv[2]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
