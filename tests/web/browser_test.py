@@ -7,6 +7,7 @@ painted from the figures alone, as the window tests check them.
 PAGE_DIR is the web build's page folder; BIN_DIR holds the native build's
 figure-pictures and diagram-replay."""
 
+import base64
 import os
 import subprocess
 import sys
@@ -14,9 +15,11 @@ import tempfile
 import time
 import unittest
 
-import devtools
-from editor_page import (ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, PageServer, Pictures,
-                         corner_handles, differences, element, handle, outline, png_rgb)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+
+import devtools  # noqa: E402
+from editor_page import (ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, Key, PageServer,  # noqa: E402
+                         Pictures, corner_handles, element, handle, outline, png_rgb)
 
 PAGE_DIR = BIN_DIR = None
 browser = server = pictures = None
@@ -189,15 +192,26 @@ class Editing(PageTest):
     def test_the_keys_the_editor_takes_keep_no_browser_action(self):
         self.editor.page.evaluate("window.prevented = []; window.addEventListener('keydown',"
                                   " event => prevented.push([event.code, event.defaultPrevented]))")
-        keys = [(ALT_L, True), (ESC, True), (PLAIN_R, True),
-                (devtools_key('F5', 'F5', 116, 0), True),
-                (devtools_key('Comma', ',', 188, devtools.CTRL), False),
-                (devtools_key('KeyW', 'w', 87, devtools.META), False)]
+        keys = [(ALT_L, True), (ESC, True), (PLAIN_R, True), (Key('F5', 'F5', 116, 0, 'f5'), True),
+                (Key('Comma', ',', 188, devtools.CTRL, ''), False), (Key('KeyW', 'w', 87, devtools.META, ''), False)]
         for key, _ in keys:
             self.editor.type(key)
         shown = self.editor.page.evaluate('prevented')
         wanted = {key.code: prevented for key, prevented in keys}
         self.assertEqual({code: prevented for code, prevented in shown if code in wanted}, wanted)
+
+    # Alt+Enter gives the editor no key; in full screen the screen fits anew.
+    def test_alt_enter_turns_full_screen_on_and_off(self):
+        alt_enter = Key('Enter', 'Enter', 13, devtools.ALT, 'alt+enter')
+        self.editor.type(alt_enter)
+        self.assertTrue(self.editor.page.wait_until('document.fullscreenElement !== null'), 'full screen')
+        self.assertTrue(self.editor.page.wait_until(
+            "document.getElementById('canvas').getBoundingClientRect().bottom <= innerHeight"), 'the screen fits')
+        self.editor.type(alt_enter)
+        self.assertTrue(self.editor.page.wait_until('document.fullscreenElement === null'), 'full screen again off')
+        a, b = (60, 60), (160, 120)
+        self.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the editor took no key from Alt+Enter')
 
     # A session in the page and the same session as an input script on the
     # headless host end on the same picture, cursor and all.
@@ -224,11 +238,6 @@ class Editing(PageTest):
             picture = os.path.join(folder, 'session.png')
             subprocess.run([os.path.join(BIN_DIR, 'diagram-replay'), script, picture], check=True, timeout=60)
             return png_rgb(picture)[2]
-
-
-def devtools_key(code, key, key_code, modifiers):
-    from editor_page import Key
-    return Key(code, key, key_code, modifiers, '')
 
 
 class Layout(PageTest):
@@ -258,7 +267,6 @@ class Layout(PageTest):
         # A corner of the screen with the rectangle's corner, and black to its left.
         clip = {'x': box[0] - 10, 'y': box[1], 'width': 40, 'height': 40, 'scale': 1}
         shot = self.editor.page.call('Page.captureScreenshot', format='png', clip=clip)['data']
-        import base64
         width, height, pixels = png_rgb(base64.b64decode(shot))
         screen = self.editor.screen()
         for y in range(height):

@@ -1,0 +1,236 @@
+"""Figures of the editor's page in headless Chromium, each beside its bound
+from the same run: idle CPU and navigation to first picture beside an empty
+page, the bytes the page loads, event to presented picture with 0, 1 and
+1,000 elements selected, and the wasm instance's linear memory. Prints the
+tables for docs/performance.md.
+
+    web_bench.py PAGE_DIR [RUNS]"""
+
+import os
+import statistics
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
+
+import devtools  # noqa: E402
+from editor_page import INSTRUMENTS, PageServer  # noqa: E402
+
+IDLE_SECONDS = 10
+MOTIONS = 100
+# The grid of elements that the native benchmarks draw: 40 cells a row of
+# 16x19 pixels, each element from (2, 2) to (12, 14) in its cell.
+COLUMNS, CELL_WIDTH, CELL_HEIGHT = 40, 16, 19
+EMPTY_PAGE = '<!doctype html><title>empty</title><body style="background:#000"></body>'
+
+# A pointer motion's time stamp and when its listener ran, kept from outside.
+MOTION_CLOCK = r'''
+window.motions = [];
+window.addEventListener('pointermove', event => motions.push([event.timeStamp, performance.now()]), true);
+'''
+
+
+def median(values):
+    return statistics.median(values) if values else float('nan')
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float('nan')
+
+
+def renderer_cpu_seconds(browser):
+    """CPU time of all the browser's renderer processes, from /proc."""
+    total = 0
+    for process in browser.call('SystemInfo.getProcessInfo')['processInfo']:
+        if process['type'] != 'renderer':
+            continue
+        try:
+            with open(f"/proc/{process['id']}/schedstat") as file:
+                total += int(file.read().split()[0])
+        except OSError:
+            pass
+    return total / 1e9
+
+
+def open_page(browser, url, script=''):
+    page = browser.new_page()
+    page.call('Network.enable')
+    page.call('Network.setCacheDisabled', cacheDisabled=True)
+    page.before_load(INSTRUMENTS + script)
+    page.open(url)
+    return page
+
+
+def first_picture_ms(page, editor):
+    """Navigation start to the first present (the editor) or the first paint."""
+    if editor:
+        return page.wait_until('window.presents.length > 0 && window.presents[0]')
+    return page.wait_until("(performance.getEntriesByName('first-paint')[0] || {}).startTime")
+
+
+def idle_percent(browser, page):
+    time.sleep(1)
+    before = renderer_cpu_seconds(browser)
+    time.sleep(IDLE_SECONDS)
+    after = renderer_cpu_seconds(browser)
+    return 100 * (after - before) / IDLE_SECONDS
+
+
+def loaded_bytes(page):
+    return page.evaluate("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+                         ".map(entry => [entry.name.split('/').pop() || 'index.html', entry.decodedBodySize])")
+
+
+def whole_page_figures(browser, url, editor, runs):
+    starts, idles = [], []
+    for _ in range(runs):
+        page = open_page(browser, url)
+        starts.append(first_picture_ms(page, editor))
+        idles.append(idle_percent(browser, page))
+        page.close()
+    return median(starts), median(idles)
+
+
+class Grid:
+    """The editor in a page, driven with batches of real input events."""
+
+    def __init__(self, browser, url):
+        self.page = open_page(browser, url, MOTION_CLOCK)
+        self.page.wait_until('window.presents.length > 0')
+        left, top, width, height = self.page.evaluate(
+            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        self.at = lambda p: (left + (p[0] + 0.5) * width / 640, top + (p[1] + 0.5) * height / 480)
+
+    def send(self, events):
+        self.page.browser.call_together(events, self.page.session)
+
+    def mouse(self, kind, p, buttons):
+        x, y = self.at(p)
+        event = {'type': kind, 'x': x, 'y': y, 'button': 'left' if kind != 'mouseMoved' or buttons else 'none',
+                 'buttons': buttons}
+        if kind != 'mouseMoved':
+            event['clickCount'] = 1
+        return ('Input.dispatchMouseEvent', event)
+
+    def alt_key(self, letter):
+        code, upper = 'Key' + letter.upper(), ord(letter.upper())
+        return [('Input.dispatchKeyEvent', {'type': kind, 'code': c, 'key': k, 'windowsVirtualKeyCode': v,
+                                            'modifiers': modifiers})
+                for kind, c, k, v, modifiers in (('rawKeyDown', 'AltLeft', 'Alt', 18, 1),
+                                                 ('rawKeyDown', code, letter, upper, 1),
+                                                 ('keyUp', code, letter, upper, 1), ('keyUp', 'AltLeft', 'Alt', 18, 0))]
+
+    @staticmethod
+    def corner(index, dx, dy):
+        return (index % COLUMNS * CELL_WIDTH + dx, index // COLUMNS * CELL_HEIGHT + dy)
+
+    def draw(self, count):
+        for i in range(count):
+            start, end = self.corner(i, 2, 2), self.corner(i, 12, 14)
+            self.send(self.alt_key('lre'[i % 3]) + [
+                self.mouse('mouseMoved', start, 0), self.mouse('mousePressed', start, 1),
+                self.mouse('mouseMoved', end, 1), self.mouse('mouseReleased', end, 0)])
+
+    def select(self, count):
+        self.send(self.alt_key('s'))
+        for i in range(count):
+            centre = self.corner(i, 7, 8)
+            self.send([self.mouse('mouseMoved', centre, 0), self.mouse('mousePressed', centre, 1),
+                       self.mouse('mouseReleased', centre, 0)])
+
+    def grab(self, p):
+        self.send([self.mouse('mouseMoved', p, 0), self.mouse('mousePressed', p, 1)])
+
+    def motion_times(self, p):
+        """Event to present and listener to present, in ms, for each of a
+        run of motions to and fro by a pixel, one at a time."""
+        self.settle()
+        from_event, from_listener = [], []
+        for i in range(MOTIONS):
+            count = self.page.evaluate('presents.length')
+            self.send([self.mouse('mouseMoved', (p[0] + (i % 2 == 0), p[1]), 1)])
+            shown = self.page.wait_until(f'presents.length > {count} && [motions.at(-1), presents[{count}]]')
+            (stamp, listened), presented = shown
+            from_event.append(presented - stamp)
+            from_listener.append(presented - listened)
+        return from_event, from_listener
+
+    def settle(self):
+        last = -1
+        while last != self.page.evaluate('presents.length'):
+            last = self.page.evaluate('presents.length')
+            time.sleep(0.2)
+
+    def memory_bytes(self):
+        return self.page.evaluate('diagramModule.HEAPU8.buffer.byteLength')
+
+
+def latency_figures(browser, url, selected):
+    grid = Grid(browser, url)
+    grid.draw(max(selected, 1))
+    grid.select(selected)
+    grid.grab(grid.corner(0, 7, 8) if selected else grid.corner(0, CELL_WIDTH - 1, CELL_HEIGHT - 1))
+    times = grid.motion_times(grid.corner(0, 7, 8) if selected else grid.corner(0, CELL_WIDTH - 1, CELL_HEIGHT - 1))
+    memory = grid.memory_bytes()
+    grid.page.close()
+    return times, memory
+
+
+def report(page_dir, runs):
+    with tempfile.TemporaryDirectory() as empty_dir, devtools.Browser() as browser:
+        with open(os.path.join(empty_dir, 'index.html'), 'w') as file:
+            file.write(EMPTY_PAGE)
+        editor_server, empty_server = PageServer(page_dir), PageServer(empty_dir)
+        editor_start, editor_idle = whole_page_figures(browser, editor_server.url, True, runs)
+        empty_start, empty_idle = whole_page_figures(browser, empty_server.url, False, runs)
+        page = open_page(browser, editor_server.url)
+        page.wait_until('window.presents.length > 0')
+        files = loaded_bytes(page)
+        page.close()
+        latencies = {}
+        memory = 0
+        for selected in (0, 1, 1000):
+            samples = [latency_figures(browser, editor_server.url, selected) for _ in range(runs)]
+            latencies[selected] = [
+                median([median(times[0]) for times, _ in samples]),
+                median([percentile(times[0], 0.9) for times, _ in samples]),
+                median([median(times[1]) for times, _ in samples]),
+                median([percentile(times[1], 0.9) for times, _ in samples])]
+            memory = max(memory, max(m for _, m in samples))
+        editor_server.close()
+        empty_server.close()
+
+    print(f'## The page in headless Chromium (median of {runs} runs)')
+    print()
+    print(f'| page | navigation start to first picture, ms | idle CPU of its renderers over {IDLE_SECONDS} s,'
+          ' % of a core |')
+    print('| --- | --- | --- |')
+    print(f'| editor (first putImageData) | {editor_start:.1f} | {editor_idle:.3f} |')
+    print(f'| empty page (first paint) | {empty_start:.1f} | {empty_idle:.3f} |')
+    print()
+    total = sum(size for _, size in files)
+    print('| file | bytes |')
+    print('| --- | --- |')
+    for name, size in files:
+        print(f'| {name} | {size} |')
+    print(f'| all | {total} ({total / 1024:.1f} KiB) |')
+    print()
+    print(f'Linear memory of the wasm instance, after 1,000 elements: {memory} bytes ({memory / 1048576:.1f} MiB).')
+    print()
+    print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
+          f'{MOTIONS} motions a run)')
+    print()
+    print('| selected | event to present, median ms | 90th percentile | listener to present, median ms |'
+          ' 90th percentile |')
+    print('| --- | --- | --- | --- | --- |')
+    for selected, figures in latencies.items():
+        print(f'| {selected} | ' + ' | '.join(f'{value:.2f}' for value in figures) + ' |')
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    report(sys.argv[1], int(sys.argv[2]) if len(sys.argv) > 2 else 3)
