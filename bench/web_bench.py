@@ -70,8 +70,21 @@ def first_picture_ms(page, editor):
     return page.wait_until("(performance.getEntriesByName('first-paint')[0] || {}).startTime")
 
 
-def idle_percent(browser, page):
-    time.sleep(1)
+def settle(browser, most_seconds=30):
+    """Waits for a second in which the renderers do next to nothing: the
+    first seconds of a page with text go on its fonts, whatever the page."""
+    deadline = time.monotonic() + most_seconds
+    last = renderer_cpu_seconds(browser)
+    while time.monotonic() < deadline:
+        time.sleep(1)
+        now = renderer_cpu_seconds(browser)
+        if now - last < 0.002:
+            return
+        last = now
+
+
+def idle_percent(browser):
+    settle(browser)
     before = renderer_cpu_seconds(browser)
     time.sleep(IDLE_SECONDS)
     after = renderer_cpu_seconds(browser)
@@ -88,7 +101,7 @@ def whole_page_figures(browser, url, editor, runs):
     for _ in range(runs):
         page = open_page(browser, url)
         starts.append(first_picture_ms(page, editor))
-        idles.append(idle_percent(browser, page))
+        idles.append(idle_percent(browser))
         page.close()
     return median(starts), median(idles)
 
@@ -153,12 +166,15 @@ class Grid:
             count = self.page.evaluate('presents.length')
             self.send([self.mouse('mouseMoved', (p[0] + (i % 2 == 0), p[1]), 1)])
             shown = self.page.wait_until(f'presents.length > {count} && [motions.at(-1), presents[{count}]]')
+            if not shown:
+                raise devtools.DevToolsError(f'motion {i} was never presented')
             (stamp, listened), presented = shown
             from_event.append(presented - stamp)
             from_listener.append(presented - listened)
         return from_event, from_listener
 
     def settle(self):
+        """Waits until the events sent so far are all shown."""
         last = -1
         while last != self.page.evaluate('presents.length'):
             last = self.page.evaluate('presents.length')

@@ -59,8 +59,17 @@ window.addEventListener('resize', fitScreen);
 fitScreen();
 screenCanvas.focus();
 
+// The code that index.html began to compile, made an instance of here.
+function instantiateProgram(imports, receive) {
+  programCode
+    .then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+    .catch(error => showEnd(`The editor could not start: ${error}`));
+  return {};
+}
+
 createDiagram({
   canvas: screenCanvas,
+  instantiateWasm: instantiateProgram,
   print: record,
   printErr: record,
   onExit: programEnded,

@@ -29,7 +29,6 @@ bool WebHost::openScreen(std::string& reason) {
   if (!canvas_) return false;
   framebuffer_.pixels.fill(0);
   changed_ = true;
-  present();
   listen();
   return true;
 }
