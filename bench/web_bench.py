@@ -24,10 +24,12 @@ MOTIONS = 100
 COLUMNS, CELL_WIDTH, CELL_HEIGHT = 40, 16, 19
 EMPTY_PAGE = '<!doctype html><title>empty</title><body style="background:#000"></body>'
 
-# A pointer motion's time stamp and when its listener ran, kept from outside.
+# A pointer motion's time stamp and when its listener ran, kept from outside;
+# the event the page listens to for motions.
 MOTION_CLOCK = r'''
 window.motions = [];
-window.addEventListener('pointermove', event => motions.push([event.timeStamp, performance.now()]), true);
+window.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove',
+                        event => motions.push([event.timeStamp, performance.now()]), true);
 '''
 
 

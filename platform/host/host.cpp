@@ -21,14 +21,9 @@ void Host::mouseRequest(Registers& registers) {
 }
 
 Framebuffer Host::picture() const {
-  Framebuffer picture;
-  drawPicture(picture);
-  return picture;
-}
-
-void Host::drawPicture(Framebuffer& picture) const {
-  picture = framebuffer_;
+  Framebuffer picture = framebuffer_;
   if (mouseDriver_) mouse_.drawCursor(picture);
+  return picture;
 }
 
 Host& currentHost() { return *installed(); }

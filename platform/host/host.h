@@ -40,8 +40,6 @@ class Host {
   bool hasMouseDriver() const { return mouseDriver_; }
   // The framebuffer with the cursor on it, as the window shows it.
   Framebuffer picture() const;
-  // The same into a picture the caller keeps, sparing a copy on the stack.
-  void drawPicture(Framebuffer& picture) const;
 
  protected:
   // Function 4 moved the pointer; the window host moves the system's too.

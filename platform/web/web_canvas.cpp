@@ -7,32 +7,37 @@
 namespace platform {
 namespace {
 
-// The page keeps the canvas's context and an image over the colours, which
+constexpr int BytesPerPixel = 4;
+
+// The page keeps the canvas's context and an image over the pixels, which
 // lie in the module's memory; that memory never grows, so the image stays
 // valid.
 // clang-format off
-EM_JS(int, openContext, (const char* selector, const void* colours, int width, int height), {
+EM_JS(int, openContext, (const char* selector, const void* pixels, int width, int height), {
   const canvas = document.querySelector(UTF8ToString(selector));
   const context = canvas && canvas.getContext('2d', {alpha: false});
   if (!context) return 0;
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, colours, width * height * 4);
-  Module['screenCanvas'] = {context, image: new ImageData(pixels, width, height)};
+  const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+  Module['screenCanvas'] = {context, image: new ImageData(data, width, height)};
   return 1;
 });
 
-EM_JS(void, putColours, (), {
+// Each rectangle is four ints: left, top, width, height.
+EM_JS(void, putRectangles, (const int* rectangles, int count), {
   const screen = Module['screenCanvas'];
-  screen.context.putImageData(screen.image, 0, 0);
+  for (let i = rectangles >> 2, end = i + 4 * count; i < end; i += 4) {
+    screen.context.putImageData(screen.image, 0, 0, HEAP32[i], HEAP32[i + 1], HEAP32[i + 2], HEAP32[i + 3]);
+  }
 });
 
 EM_JS(void, closeContext, (), { Module['screenCanvas'] = null; });
 // clang-format on
 
-std::array<std::uint32_t, ColourCount> canvasColours() {
-  std::array<std::uint32_t, ColourCount> colours{};
-  for (int value = 0; value < ColourCount; ++value) {
+// The canvas holds red, green, blue and an opaque alpha, in that order.
+PixelConverter::Colours canvasColours() {
+  PixelConverter::Colours colours{};
+  for (int value = 0; value < PixelConverter::ColourCount; ++value) {
     const Rgb rgb = egaColour(static_cast<std::uint8_t>(value));
-    // Red, green, blue and an opaque alpha, in that order in memory.
     colours[value] = 0xFF000000u | static_cast<std::uint32_t>(rgb.b) << 16 |
                      static_cast<std::uint32_t>(rgb.g) << 8 | rgb.r;
   }
@@ -41,9 +46,11 @@ std::array<std::uint32_t, ColourCount> canvasColours() {
 
 }  // namespace
 
+WebCanvas::WebCanvas() : converter_(canvasColours(), BytesPerPixel, 1) {}
+
 std::unique_ptr<WebCanvas> WebCanvas::open(const char* selector, std::string& reason) {
   std::unique_ptr<WebCanvas> canvas(new WebCanvas);
-  if (openContext(selector, canvas->colours_.data(), ScreenWidth, ScreenHeight) == 0) {
+  if (openContext(selector, canvas->pixels_.data(), ScreenWidth, ScreenHeight) == 0) {
     reason = "no 2D canvas";
     return nullptr;
   }
@@ -52,11 +59,21 @@ std::unique_ptr<WebCanvas> WebCanvas::open(const char* selector, std::string& re
 
 WebCanvas::~WebCanvas() { closeContext(); }
 
-void WebCanvas::show() {
-  static const std::array<std::uint32_t, ColourCount> colours = canvasColours();
-  for (std::size_t i = 0; i < picture_.pixels.size(); ++i)
-    colours_[i] = colours[picture_.pixels[i] & ColourMask];
-  putColours();
+void WebCanvas::present(Framebuffer& screen, const MouseDriver& mouse) {
+  const std::vector<Area>& areas = damage_.take(screen, mouse, whole_);
+  whole_ = false;
+  if (areas.empty()) return;
+  rectangles_.clear();
+  for (const Area& area : areas) {
+    const int width = area.right - area.left;
+    for (int y = area.top; y < area.bottom; ++y) {
+      auto* const out =
+          reinterpret_cast<std::uint8_t*>(&pixels_[static_cast<std::size_t>(y * ScreenWidth + area.left)]);
+      converter_.convert(damage_.row(screen, mouse, y, area.left, width), width, out, 0);
+    }
+    rectangles_.insert(rectangles_.end(), {area.left, area.top, width, area.bottom - area.top});
+  }
+  putRectangles(rectangles_.data(), static_cast<int>(areas.size()));
 }
 
 }  // namespace platform

@@ -4,13 +4,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/host/screen_damage.h"
+#include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/raster/pixel_converter.h"
 
 namespace platform {
 
-// The page's canvas, 640x480, drawn through its 2D context: each picture is
-// turned into the EGA palette's colours and put on it whole.
+// The page's 640x480 canvas, drawn through its 2D context: only the tiles
+// that were drawn or that the cursor left or entered since the last present
+// are turned into the palette's colours and put on it.
 class WebCanvas final {
  public:
   // The canvas that selector finds; null with the reason when it has none
@@ -20,15 +25,18 @@ class WebCanvas final {
   WebCanvas& operator=(const WebCanvas&) = delete;
   ~WebCanvas();
 
-  // The picture is drawn here first, then shown.
-  Framebuffer& picture() { return picture_; }
-  void show();
+  // Shows the screen's damage, with mouse's cursor on it, and clears it.
+  // REQUIRES: screen.damage records.
+  void present(Framebuffer& screen, const MouseDriver& mouse);
 
  private:
-  WebCanvas() = default;
+  WebCanvas();
 
-  Framebuffer picture_;
-  std::array<std::uint32_t, ScreenWidth * ScreenHeight> colours_{};  // RGBA as canvas pixels hold it
+  PixelConverter converter_;
+  ScreenDamage damage_;
+  bool whole_ = true;
+  std::vector<int> rectangles_;  // left, top, width, height of each area shown
+  std::array<std::uint32_t, ScreenWidth * ScreenHeight> pixels_{};  // as the canvas holds them
 };
 
 }  // namespace platform

@@ -32,12 +32,15 @@ EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
       event.preventDefault();
       send(event, event.button, true);
     },
-    // A button pressed or released while another is held.
-    pointermove: event => send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0),
     pointerup: event => send(event, event.button, false),
     pointercancel: event => { for (const button of [0, 1, 2]) send(event, button, false); },
     contextmenu: event => event.preventDefault(),
   };
+  // A motion, or a button pressed or released while another is held; as
+  // soon as it happens where the browser can tell (pointerrawupdate), else
+  // with the next frame.
+  const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
+  listeners[motion] = event => send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0);
   for (const type in listeners) canvas.addEventListener(type, listeners[type]);
   Module['pointerListeners'] = {canvas, listeners};
 });

@@ -27,8 +27,10 @@ WebHost::~WebHost() { closeScreen(); }
 bool WebHost::openScreen(std::string& reason) {
   canvas_ = WebCanvas::open(CanvasSelector, reason);
   if (!canvas_) return false;
+  // Cleared in place: a fresh framebuffer would be made on the stack, which
+  // is small here. The canvas shows only what the rasters and cursor touch.
   framebuffer_.pixels.fill(0);
-  changed_ = true;
+  framebuffer_.damage = Damage{};
   listen();
   return true;
 }
@@ -39,39 +41,27 @@ void WebHost::closeScreen() {
   canvas_.reset();
 }
 
-// The loop polls without pause; once a whole pass has found nothing new, the
-// next event is all that can change anything, so the pass awaits it here.
+// The loop polls without pause; once a whole pass has found nothing new (the
+// input due is handed over first), the next event is all that can change
+// anything, so the pass awaits it here.
 void WebHost::beginPass() {
   if (!canvas_) return;
-  while (handOver()) presentAndWait();
+  while (input_.beginPass(mouse_, console_)) presentAndWait();
 }
 
 void WebHost::waitForByte() {
   while (canvas_) {
-    watchingCursor([this] { input_.applyAll(mouse_, console_); });
+    input_.applyAll(mouse_, console_);
     if (!console_.empty()) return;
     presentAndWait();
   }
 }
 
-bool WebHost::handOver() {
-  bool idle = false;
-  watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
-  return idle;
-}
-
 // Only a whole pass that found nothing new leaves a whole picture, so that
 // is when it is shown; the browser paints it with its next frame.
 void WebHost::presentAndWait() {
-  present();
+  canvas_->present(framebuffer_, mouse_);
   waitForPageEvent();
-}
-
-void WebHost::present() {
-  if (!changed_) return;
-  changed_ = false;
-  drawPicture(canvas_->picture());
-  canvas_->show();
 }
 
 void WebHost::pointerPlaced(int /*x*/, int /*y*/) {

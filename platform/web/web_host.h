@@ -25,7 +25,6 @@ class WebHost final : public Host {
 
   bool openScreen(std::string& reason) override;
   void closeScreen() override;
-  void screenChanged() override { changed_ = true; }
   void beginPass() override;
   void waitForByte() override;
 
@@ -39,10 +38,7 @@ class WebHost final : public Host {
  private:
   void listen();
   void stopListening();
-  // Hands the input due to the driver and the console; true when idle.
-  bool handOver();
   void presentAndWait();
-  void present();
   bool keyDown(const EmscriptenKeyboardEvent& key);
   void focusLost();
 
@@ -51,7 +47,6 @@ class WebHost final : public Host {
 
   std::unique_ptr<WebCanvas> canvas_;
   PacedInput input_;
-  bool changed_ = true;
 };
 
 // Installs the host that shows the screen on the page's canvas. Without a 2D

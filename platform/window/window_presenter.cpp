@@ -3,7 +3,6 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/raster/palette.h"
 
@@ -50,17 +49,13 @@ void WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
     whole_ = true;
     return;
   }
-  Damage damage = screen.damage;
-  screen.damage.clear();
-  addCursorMoves(damage, mouse);
-  if (whole_) damage.addAll();
-  if (damage.empty()) return;
+  const std::vector<Area>& areas = damage_.take(screen, mouse, whole_);
+  if (areas.empty()) return;
   const WindowLayout layout = WindowLayout::fit(surface->w, surface->h);
   if (whole_) fillLetterbox(surface, layout);
-  damage.collectAreas(areas_);
   rects_.clear();
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-  for (const Area& tiles : areas_) {
+  for (const Area& tiles : areas) {
     const Area area = visibleArea(surface, layout, tiles);
     if (area.empty()) continue;
     draw(surface, layout, screen, mouse, area);
@@ -76,17 +71,6 @@ void WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
   lastPresent_ = Clock::now();
 }
 
-// The cursor is drawn on the picture, never into the framebuffer, so its
-// moves are damage that no raster reports.
-void WindowPresenter::addCursorMoves(Damage& damage, const MouseDriver& mouse) {
-  if (cursorVersion_ == mouse.cursorVersion() && !whole_) return;
-  damage.include(cursor_);
-  cursor_.clear();
-  mouse.markCursor(cursor_);
-  damage.include(cursor_);
-  cursorVersion_ = mouse.cursorVersion();
-}
-
 const PixelConverter& WindowPresenter::converterFor(const SDL_Surface* surface, int scale) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
   if (!converter_ || converter_->scale() != scale || converter_->bytesPerPixel() != bytesPerPixel) {
@@ -95,8 +79,7 @@ const PixelConverter& WindowPresenter::converterFor(const SDL_Surface* surface, 
   return *converter_;
 }
 
-// Each screen row of the area is converted once into its first window row;
-// the rows with the cursor on them go through a copy that has it drawn.
+// Each screen row of the area is converted once into its first window row.
 void WindowPresenter::draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen,
                            const MouseDriver& mouse, Area area) {
   const PixelConverter& converter = converterFor(surface, layout.scale);
@@ -104,12 +87,7 @@ void WindowPresenter::draw(SDL_Surface* surface, const WindowLayout& layout, con
   auto* const pixels = static_cast<std::uint8_t*>(surface->pixels);
   const std::ptrdiff_t column = (layout.left + area.left * layout.scale) * surface->format->BytesPerPixel;
   for (int y = area.top; y < area.bottom; ++y) {
-    const std::uint8_t* values = &screen.pixels[static_cast<std::size_t>(y * ScreenWidth + area.left)];
-    if (mouse.cursorOnRow(y)) {
-      std::memcpy(&row_[area.left], values, width);
-      mouse.drawCursorRow(y, row_.data());
-      values = &row_[area.left];
-    }
+    const std::uint8_t* values = damage_.row(screen, mouse, y, area.left, width);
     std::uint8_t* const out =
         pixels + std::ptrdiff_t{layout.top + y * layout.scale} * surface->pitch + column;
     converter.convert(values, width, out, surface->pitch);

@@ -2,12 +2,11 @@
 
 #include <SDL_video.h>
 
-#include <array>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "platform/host/screen_damage.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/damage.h"
 #include "platform/raster/framebuffer.h"
@@ -39,8 +38,6 @@ class WindowPresenter final {
   void present(Framebuffer& screen, const MouseDriver& mouse);
 
  private:
-  // The cursor's tiles as last shown and as it is now, when it changed.
-  void addCursorMoves(Damage& damage, const MouseDriver& mouse);
   const PixelConverter& converterFor(const SDL_Surface* surface, int scale);
   // REQUIRES: area is visible in the surface.
   void draw(SDL_Surface* surface, const WindowLayout& layout, const Framebuffer& screen,
@@ -52,12 +49,9 @@ class WindowPresenter final {
   SDL_Window* window_;
   bool whole_ = true;
   bool dirty_ = true;
-  Damage cursor_;
-  std::optional<std::uint32_t> cursorVersion_;
+  ScreenDamage damage_;
   std::optional<PixelConverter> converter_;
-  std::vector<Area> areas_;
   std::vector<SDL_Rect> rects_;
-  std::array<std::uint8_t, ScreenWidth> row_{};  // a row with the cursor on it
   Clock::time_point lastPresent_{};
   Clock::duration interval_;
 };

@@ -219,15 +219,15 @@ class EditorPage:
         self.pointer = p
         self.script.append(f'move {p[0]} {p[1]}')
 
-    def press(self):
-        self.page.mouse_button(*self._at(self.pointer), 'left', True)
-        self.held = True
-        self.script.append('down left')
+    def press(self, button='left'):
+        self.page.mouse_button(*self._at(self.pointer), button, True)
+        self.held = self.held or button == 'left'
+        self.script.append(f'down {button}')
 
-    def release(self):
-        self.page.mouse_button(*self._at(self.pointer), 'left', False)
-        self.held = False
-        self.script.append('up left')
+    def release(self, button='left'):
+        self.page.mouse_button(*self._at(self.pointer), button, False)
+        self.held = self.held and button != 'left'
+        self.script.append(f'up {button}')
 
     def click(self):
         self.page.click(*self._at(self.pointer), 'left')

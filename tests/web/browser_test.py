@@ -214,13 +214,24 @@ class Editing(PageTest):
         self.expect_screen([element('rectangle', a, b)], 'the editor took no key from Alt+Enter')
 
     # A session in the page and the same session as an input script on the
-    # headless host end on the same picture, cursor and all.
+    # headless host end on the same picture, cursor and all. It opens with
+    # the driver's exact-button rule: a left press made while the right
+    # button is down counts only once the right one comes up, where the
+    # pointer is then.
     def test_the_page_and_the_headless_host_end_on_the_same_picture(self):
-        self.draw('line', (40, 40), (300, 120))
+        self.editor.type(ALT_L)
+        self.editor.point_to((40, 40))
+        self.editor.press('right')
+        self.editor.press()
+        self.editor.point_to((100, 70))
+        self.editor.release('right')
+        self.editor.point_to((300, 120))
+        self.editor.release()
+        self.expect_screen([element('line', (100, 70), (300, 120))], 'the line from where the press counted')
         self.draw('ellipse', (350, 60), (600, 260))
         self.draw('rectangle', (80, 200), (260, 400))
         self.editor.type(ALT_S)
-        for p in ((170, 80), (170, 300)):
+        for p in ((200, 95), (170, 300)):
             self.editor.point_to(p)
             self.editor.click()
         self.editor.drag_to((170, 300), (200, 330))
