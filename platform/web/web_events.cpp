@@ -102,7 +102,9 @@ void WebHost::pointerEvent(int x, int y, int domButton, bool down) {
 }
 
 // The browser's own action stays for keys that give the console nothing,
-// and for everything held with the system key.
+// and for everything held with the system key. A key counts once a press:
+// nothing in the program wants its auto-repeat, which would make a held Esc
+// quit.
 bool WebHost::keyDown(const EmscriptenKeyboardEvent& key) {
   if (key.metaKey) return false;
   if (altEnter(key)) {
@@ -112,6 +114,7 @@ bool WebHost::keyDown(const EmscriptenKeyboardEvent& key) {
   std::vector<std::uint8_t> bytes =
       webKeyBytes(key.code, key.key, {key.shiftKey != 0, key.ctrlKey != 0, key.altKey != 0});
   if (bytes.empty()) return false;
+  if (key.repeat) return true;
   input_.bytes(std::move(bytes));
   wakeForPageEvent();
   return true;

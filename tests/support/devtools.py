@@ -243,24 +243,26 @@ class Page:
         return {'type': 'mousePressed' if down else 'mouseReleased', 'x': x, 'y': y, 'button': button,
                 'buttons': self.buttons, 'clickCount': 1}
 
-    def key(self, code, key, key_code, modifiers=0):
-        """Presses and releases a key with modifier keys held around it."""
+    def key(self, code, key, key_code, modifiers=0, repeats=0):
+        """Presses and releases a key with modifier keys held around it; a
+        key held down long enough repeats its press."""
         held = 0
         for bit, (modifier_code, modifier_key, modifier_key_code) in MODIFIER_KEYS.items():
             if modifiers & bit:
                 held |= bit
                 self._key('rawKeyDown', modifier_code, modifier_key, modifier_key_code, held)
         text = key if len(key) == 1 and not modifiers & (ALT | CTRL) else ''
-        self._key('keyDown' if text else 'rawKeyDown', code, key, key_code, held, text)
+        for repeat in range(repeats + 1):
+            self._key('keyDown' if text else 'rawKeyDown', code, key, key_code, held, text, repeat > 0)
         self._key('keyUp', code, key, key_code, held)
         for bit, (modifier_code, modifier_key, modifier_key_code) in reversed(MODIFIER_KEYS.items()):
             if modifiers & bit:
                 held &= ~bit
                 self._key('keyUp', modifier_code, modifier_key, modifier_key_code, held)
 
-    def _key(self, kind, code, key, key_code, modifiers, text=''):
+    def _key(self, kind, code, key, key_code, modifiers, text='', repeat=False):
         params = {'type': kind, 'code': code, 'key': key, 'windowsVirtualKeyCode': key_code,
-                  'nativeVirtualKeyCode': key_code, 'modifiers': modifiers}
+                  'nativeVirtualKeyCode': key_code, 'modifiers': modifiers, 'autoRepeat': repeat}
         if text:
             params['text'] = text
             params['unmodifiedText'] = text

@@ -240,8 +240,10 @@ class EditorPage:
         self.point_to(((start[0] + end[0]) // 2, (start[1] + end[1]) // 2))
         self.point_to(end)
 
-    def type(self, key):
-        self.page.key(key.code, key.key, key.key_code, key.modifiers)
+    def type(self, key, repeats=0):
+        """A key; held until it repeats its press that often, which the
+        editor does not take for more presses."""
+        self.page.key(key.code, key.key, key.key_code, key.modifiers, repeats)
         self.script.append(f'key {key.script}')
 
     def switch_away_and_back(self, while_away=None):

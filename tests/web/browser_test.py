@@ -151,6 +151,15 @@ class Editing(PageTest):
         self.editor.type(ESC)
         self.expect_end('The editor has ended.')
 
+    # A held Esc repeats; the repeats are not more presses, so it puts the
+    # tool away and the editor goes on.
+    def test_a_held_esc_puts_the_tool_away_and_does_not_quit(self):
+        a, b = (150, 150), (260, 230)
+        self.editor.type(ALT_L)
+        self.editor.type(ESC, repeats=4)
+        self.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'still running, and Alt+R found no tool')
+
     def test_a_quick_click_on_an_element_still_selects_it(self):
         a, b = (300, 200), (420, 290)
         self.draw('rectangle', a, b)
