@@ -60,10 +60,10 @@ void WindowHost::handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (!xButtons_) handleButton(event.button);
+      if (!xEcho_) handleButton(event.button);
       break;
     case SDL_SYSWMEVENT:
-      if (const auto button = xButtonEvent(*event.syswm.msg)) handleButton(*button);
+      handleXEvent(*event.syswm.msg);
       break;
     case SDL_WINDOWEVENT:
       handleWindow(event.window);
@@ -122,6 +122,14 @@ void WindowHost::handleWindow(const SDL_WindowEvent& window) {
     default:
       break;
   }
+}
+
+// SDL reports an X event right after the X event itself, before the next
+// one: a button it reports then was taken from the X event already.
+void WindowHost::handleXEvent(const SDL_SysWMmsg& message) {
+  const auto button = xButtonEvent(message);
+  if (button) handleButton(*button);
+  xEcho_ = button.has_value();
 }
 
 // The press or release lands where it happened, after the motion there.

@@ -120,8 +120,7 @@ bool WindowHost::openScreen(std::string& reason) {
   framebuffer_ = Framebuffer{};
   // The presenter shows only what the rasters and the cursor touched.
   framebuffer_.damage = Damage{};
-  xButtons_ = onX(window_);
-  SDL_EventState(SDL_SYSWMEVENT, xButtons_ ? SDL_ENABLE : SDL_DISABLE);
+  SDL_EventState(SDL_SYSWMEVENT, onX(window_) ? SDL_ENABLE : SDL_DISABLE);
   presenter_ = std::make_unique<WindowPresenter>(window_);
   presenter_->present(framebuffer_, mouse_);
   // The mouse driver draws the program's own cursor into the picture.

@@ -15,6 +15,7 @@ struct SDL_KeyboardEvent;
 struct SDL_TextInputEvent;
 struct SDL_WindowEvent;
 struct SDL_MouseButtonEvent;
+struct SDL_SysWMmsg;
 
 namespace platform {
 
@@ -56,6 +57,7 @@ class WindowHost final : public Host {
   void handleKey(const SDL_KeyboardEvent& key);
   void handleText(const SDL_TextInputEvent& text);
   void handleWindow(const SDL_WindowEvent& window);
+  void handleXEvent(const SDL_SysWMmsg& message);
   void handleButton(const SDL_MouseButtonEvent& button);
   void moveTo(int windowX, int windowY);
   void toggleFullScreen();
@@ -72,8 +74,8 @@ class WindowHost final : public Host {
   // The pointer came in or the focus came back: a release may have gone
   // missing meanwhile.
   bool checkDue_ = false;
-  // The buttons come from the X server's events, not SDL's.
-  bool xButtons_ = false;
+  // The last X event was a button's, which SDL may report again.
+  bool xEcho_ = false;
   // The key just pressed was translated already; its text is not wanted.
   bool dropText_ = false;
 };

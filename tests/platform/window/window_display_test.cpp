@@ -80,18 +80,25 @@ Uint32 openWindowId() {
   return 0;
 }
 
-TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
+// Opens the screen in the window host's window; the reason why not when
+// there is no display to open it on.
+std::optional<std::string> openWindowScreen() {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') GTEST_SKIP() << "no display: DISPLAY is not set";
+  if (display == nullptr || *display == '\0') return "no display: DISPLAY is not set";
   platform::useWindowHost();
   int driver = DETECT;
   int mode = 0;
   initgraph(&driver, &mode, "");
-  if (const int result = graphresult(); result != grOk) {
-    const std::string reason = grapherrormsg(result);
-    if (reason.find("no display") != std::string::npos) GTEST_SKIP() << reason;
-    FAIL() << "initgraph: " << reason;
-  }
+  const int result = graphresult();
+  if (result == grOk) return std::nullopt;
+  const std::string reason = grapherrormsg(result);
+  if (reason.find("no display") != std::string::npos) return reason;
+  ADD_FAILURE() << "initgraph: " << reason;
+  return reason;
+}
+
+TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
+  if (const auto reason = openWindowScreen()) GTEST_SKIP() << *reason;
   ASSERT_TRUE(platform::windowShown());
 
   setcolor(HandleValue);
@@ -128,6 +135,32 @@ TEST(WindowHost, FiguresShowScaledInTheWindowWhichGoesAwayOnClose) {
   closegraph();
   EXPECT_FALSE(platform::windowShown());
   EXPECT_EQ(SDL_GetWindowFromID(window), nullptr) << "the window is still there";
+}
+
+// Button events that a program puts into SDL's queue count as a user's do,
+// though the host takes the real mouse's from the X server's own events.
+TEST(WindowHost, ButtonEventsPutIntoSdlsQueueCount) {
+  if (const auto reason = openWindowScreen()) GTEST_SKIP() << *reason;
+  mouseRequest(0);
+  for (const bool down : {true, false}) {
+    SDL_Event button{};
+    button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    button.button.button = SDL_BUTTON_LEFT;
+    button.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&button);
+    int pass = 0;
+    while (pass < PassLimit && (mouseRequest(3).bx == 1) != down) {
+      // A motion each pass, so that no pass waits for input.
+      SDL_Event motion{};
+      motion.type = SDL_MOUSEMOTION;
+      motion.motion.x = pass++ % 2;
+      SDL_PushEvent(&motion);
+      mouseRequest(6);
+      kbhit();
+    }
+    EXPECT_EQ(mouseRequest(3).bx, down ? 1 : 0) << (down ? "pressed" : "released");
+  }
+  closegraph();
 }
 
 }  // namespace
