@@ -19,6 +19,10 @@
 namespace {
 
 constexpr int BadInput = 2;
+constexpr const char* Usage =
+    "usage: diagram-replay SCRIPT [OUT.png]\n"
+    "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
+    "and writes the last picture, cursor included, to OUT.png.";
 
 [[noreturn]] void failWith(const std::string& message) {
   std::fprintf(stderr, "diagram-replay: %s\n", message.c_str());
@@ -55,6 +59,10 @@ void savePicture(const platform::Framebuffer& picture, const std::optional<std::
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf("%s\n", Usage);
+    return 0;
+  }
   if (argc < 2 || argc > 3) failWith("usage: diagram-replay SCRIPT [OUT.png]");
   const std::string script = argv[1];
   const std::optional<std::string> out = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;

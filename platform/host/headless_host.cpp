@@ -4,7 +4,8 @@
 
 namespace platform {
 
-HeadlessHost::HeadlessHost(HeadlessOptions options) : options_(std::move(options)) {
+HeadlessHost::HeadlessHost(HeadlessOptions options)
+    : options_(std::move(options)), player_(std::move(options_.script)) {
   mouseDriver_ = options_.mouseDriver;
 }
 
@@ -26,8 +27,7 @@ void HeadlessHost::closeScreen() {
 
 void HeadlessHost::beginPass() {
   ++passes_;
-  if (next_ < options_.script.boundaries.size()) {
-    apply(options_.script.boundaries[next_++]);
+  if (player_.beginPass(mouse_, console_)) {
     quietPass_ = false;
     return;
   }
@@ -45,38 +45,19 @@ void HeadlessHost::beginPass() {
 }
 
 void HeadlessHost::waitForByte() {
-  while (console_.empty() && next_ < options_.script.boundaries.size()) {
-    apply(options_.script.boundaries[next_++]);
-  }
-  if (!console_.empty()) return;
+  if (player_.untilByte(mouse_, console_)) return;
   inputEnded();
   // Returning with nothing to read would leave getch nothing to give.
   if (console_.empty()) throw InputEnded{};
 }
 
 void HeadlessHost::schedule(const InputScript& script) {
-  auto& boundaries = options_.script.boundaries;
-  boundaries.insert(boundaries.end(), script.boundaries.begin(), script.boundaries.end());
+  player_.append(script);
   quietPass_ = false;
 }
 
 void HeadlessHost::apply(const std::vector<InputStep>& steps) {
-  for (const InputStep& step : steps) {
-    switch (step.kind) {
-      case InputStep::Kind::Bytes:
-        for (const std::uint8_t byte : step.bytes) console_.push(byte);
-        break;
-      case InputStep::Kind::Move:
-        mouse_.placePointer(step.x, step.y);
-        break;
-      case InputStep::Kind::Press:
-        mouse_.setButton(step.button, true);
-        break;
-      case InputStep::Kind::Release:
-        mouse_.setButton(step.button, false);
-        break;
-    }
-  }
+  for (const InputStep& step : steps) applyStep(step, mouse_, console_);
 }
 
 void HeadlessHost::inputEnded() {

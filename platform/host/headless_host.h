@@ -8,6 +8,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/script_player.h"
 
 namespace platform {
 
@@ -48,7 +49,7 @@ class HeadlessHost final : public Host {
   void inputEnded();
 
   HeadlessOptions options_;
-  std::size_t next_ = 0;
+  ScriptPlayer player_;
   std::size_t passes_ = 0;
   bool open_ = false;
   bool quietPass_ = false;

@@ -279,14 +279,21 @@ class LineParser {
   int line_;
 };
 
+std::string_view statementOf(std::string_view line) { return trim(line.substr(0, line.find('#'))); }
+
 // The script so far, kept within its limits.
 class ScriptBuilder {
  public:
   void addLine(std::string_view text, const LineParser& parser) {
-    text = trim(text.substr(0, text.find('#')));
+    text = statementOf(text);
     if (text.empty()) return;
     Words words(text);
-    if (words.next() == "wait") {
+    const std::string_view first = words.next();
+    if (first == "discard") {
+      if (!words.atEnd()) parser.fail("discard stands alone on its line");
+      return;
+    }
+    if (first == "wait") {
       addBoundaries(static_cast<std::size_t>(parser.waitCount(words)), parser);
       return;
     }
@@ -326,7 +333,16 @@ InputScript parseInputScript(std::string_view text) {
   ScriptBuilder script;
   int number = 0;
   Pieces lines(text, '\n');
-  for (std::string_view line; lines.next(line);) script.addLine(line, LineParser(++number));
+  std::string_view line;
+  for (bool more = lines.next(line); more;) {
+    std::string_view following;
+    const bool followed = lines.next(following);
+    // A line cut short is never read: what it would say is unknown.
+    if (!followed || statementOf(following) != "discard") script.addLine(line, LineParser(number + 1));
+    ++number;
+    line = following;
+    more = followed;
+  }
   return script.take();
 }
 

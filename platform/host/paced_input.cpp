@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/host/script_player.h"
+
 namespace platform {
 
 void PacedInput::motion(int x, int y) {
@@ -89,21 +91,42 @@ bool PacedInput::due(const Event& event, const Boundary& boundary, const MouseDr
   return false;
 }
 
+// Every step goes through the same hand-over as a replayed script's, so that
+// the steps kept are exactly what the program was given.
 void PacedInput::apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console) {
   switch (event.kind) {
     case Event::Kind::Motion:
       if (event.x == mouse.x() && event.y == mouse.y()) return;
-      mouse.placePointer(event.x, event.y);
       boundary.moved = true;
-      return;
+      break;
     case Event::Kind::Button:
-      mouse.setButton(event.button, event.down);
       boundary.buttonChanged = true;
-      return;
+      break;
     case Event::Kind::Bytes:
-      for (const std::uint8_t byte : event.bytes) console.push(byte);
-      return;
+      break;
   }
+  handedOver_.push_back(stepOf(event));
+  applyStep(handedOver_.back(), mouse, console);
+}
+
+InputStep PacedInput::stepOf(const Event& event) {
+  InputStep step;
+  step.x = event.x;
+  step.y = event.y;
+  step.button = event.button;
+  switch (event.kind) {
+    case Event::Kind::Motion:
+      step.kind = InputStep::Kind::Move;
+      break;
+    case Event::Kind::Button:
+      step.kind = event.down ? InputStep::Kind::Press : InputStep::Kind::Release;
+      break;
+    case Event::Kind::Bytes:
+      step.kind = InputStep::Kind::Bytes;
+      step.bytes = event.bytes;
+      break;
+  }
+  return step;
 }
 
 }  // namespace platform

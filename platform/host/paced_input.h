@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
+#include "platform/host/input_script.h"
 #include "platform/machine/console.h"
 #include "platform/machine/mouse_driver.h"
 
@@ -36,6 +38,8 @@ class PacedInput final {
   // Hands everything over at once, for a program that waits for a key.
   void applyAll(MouseDriver& mouse, Console& console);
   bool empty() const { return queue_.empty(); }
+  // The steps handed over since the last call, in order.
+  std::vector<InputStep> takeHandedOver() { return std::exchange(handedOver_, {}); }
 
  private:
   struct Event {
@@ -56,12 +60,14 @@ class PacedInput final {
   bool applyDue(MouseDriver& mouse, Console& console);
   static bool due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
                   const Console& console);
-  static void apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console);
+  void apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console);
+  static InputStep stepOf(const Event& event);
 
   std::deque<Event> queue_;
   std::array<bool, 3> held_{};  // as the queue leaves the buttons
   bool appliedLast_ = false;
   bool placed_ = false;
+  std::vector<InputStep> handedOver_;
 };
 
 }  // namespace platform

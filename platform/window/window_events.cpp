@@ -83,6 +83,12 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const Uint16 modifiers = key.keysym.mod;
   const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
+  // The firmware took this key on the PC: the program never saw it.
+  if (code == SDLK_PRINTSCREEN) {
+    if (key.repeat == 0) printScreen();
+    dropText_ = true;
+    return;
+  }
   if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
     toggleFullScreen();
     dropText_ = true;

@@ -3,11 +3,15 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/host/screenshot.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
 #include "platform/window/window_signals.h"
@@ -101,7 +105,11 @@ int initialScale() {
 
 }  // namespace
 
-WindowHost::WindowHost() = default;
+WindowHost::WindowHost(WindowOptions options)
+    : scale_(options.scale),
+      fullScreen_(options.fullScreen),
+      opening_(std::move(options.opening)),
+      session_(std::move(options.session)) {}
 
 WindowHost::~WindowHost() { closeScreen(); }
 
@@ -131,9 +139,10 @@ bool WindowHost::openScreen(std::string& reason) {
 }
 
 bool WindowHost::createWindow(std::string& reason) {
-  const int scale = initialScale();
+  const int scale = scale_ > 0 ? scale_ : initialScale();
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                             ScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                             ScreenHeight * scale, flags);
   if (window_ == nullptr) {
     reason = SDL_GetError();
     return false;
@@ -145,6 +154,7 @@ bool WindowHost::createWindow(std::string& reason) {
 
 void WindowHost::closeScreen() {
   if (window_ == nullptr) return;
+  endSession({});
   SDL_StopTextInput();
   presenter_.reset();
   SDL_DestroyWindow(window_);
@@ -161,6 +171,12 @@ void WindowHost::closeScreen() {
 // next input is all that can change anything, so the pass waits for it here.
 void WindowHost::beginPass() {
   if (window_ == nullptr) return;
+  if (opening_.beginPass(mouse_, console_)) {
+    // Opening a session reads no event, but a signal still ends it at once.
+    if (endingSignal() != 0) endAtSignal();
+    return;
+  }
+  if (session_) session_->passBegins();
   takeEvents();
   // Between passes the picture is whole; once new input is handed over, the
   // cursor may already show it while the drawing does not yet.
@@ -169,12 +185,15 @@ void WindowHost::beginPass() {
     presentAndWait();
     takeEvents();
   }
+  recordHandOver(false);
 }
 
 void WindowHost::waitForByte() {
+  if (opening_.untilByte(mouse_, console_)) return;
   while (window_ != nullptr) {
     takeEvents();
     watchingCursor([this] { input_.applyAll(mouse_, console_); });
+    recordHandOver(true);
     if (!console_.empty()) return;
     presentAndWait();
   }
@@ -186,8 +205,25 @@ bool WindowHost::handOver() {
   return idle;
 }
 
+void WindowHost::recordHandOver(bool toRead) {
+  const std::vector<InputStep> steps = input_.takeHandedOver();
+  if (!session_) return;
+  if (toRead) {
+    session_->handedOverToRead(steps);
+  } else {
+    session_->handedOver(steps);
+  }
+}
+
+// The input of the pass under way ended the program, or cause did.
+void WindowHost::endSession(std::string_view cause) {
+  if (!session_) return;
+  session_->end(cause);
+  session_.reset();
+}
+
 void WindowHost::pointerPlaced(int x, int y) {
-  if (window_ == nullptr) return;
+  if (window_ == nullptr || !opening_.spent()) return;
   const WindowLayout where = layout();
   SDL_WarpMouseInWindow(window_, where.windowX(x), where.windowY(y));
   input_.pointerPlaced();
@@ -229,18 +265,32 @@ void WindowHost::presentIfDue() {
   }
 }
 
+// What the window shows is saved: a picture not presented yet is shown first.
+void WindowHost::printScreen() {
+  if (presenter_->dirty()) presenter_->present(framebuffer_, mouse_);
+  std::string reason;
+  if (const auto name = saveScreenshot(picture(), reason)) {
+    std::printf("%s\n", name->c_str());
+    std::fflush(stdout);
+    return;
+  }
+  std::fprintf(stderr, "diagram: cannot save the screen: %s\n", reason.c_str());
+}
+
 void WindowHost::endAtSignal() {
   const int signal = endingSignal();
+  endSession("signal " + std::to_string(signal));
   closeScreen();
   endBySignal(signal);
 }
 
 // Closing the window ends the program at once.
 void WindowHost::quit() {
+  endSession("closing the window");
   closeScreen();
   std::exit(0);
 }
 
-void useWindowHost() { installHost(std::make_unique<WindowHost>()); }
+void useWindowHost(WindowOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }
 
 }  // namespace platform

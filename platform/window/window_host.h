@@ -3,9 +3,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/host/host.h"
+#include "platform/host/input_script.h"
 #include "platform/host/paced_input.h"
+#include "platform/host/script_player.h"
+#include "platform/host/session_recorder.h"
 #include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
 
@@ -21,12 +25,22 @@ namespace platform {
 
 class WindowPresenter;
 
+struct WindowOptions {
+  int scale = 0;  // of the window at its start; 0: the largest that fits
+  bool fullScreen = false;
+  // Input applied first, pass by pass and without presenting, as the
+  // headless host would: the picture opens as that input left it.
+  InputScript opening;
+  // Null, or where every input handed over from the window is kept.
+  std::unique_ptr<SessionRecorder> session;
+};
+
 // The screen in a real window: SDL events handed to the loop at its pace,
 // the picture presented when it changed, and a wait for input once the loop
 // has nothing left to notice.
 class WindowHost final : public Host {
  public:
-  WindowHost();
+  explicit WindowHost(WindowOptions options = {});
   ~WindowHost() override;
 
   bool openScreen(std::string& reason) override;
@@ -49,6 +63,8 @@ class WindowHost final : public Host {
   void checkButtons();
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
+  void recordHandOver(bool toRead);
+  void endSession(std::string_view cause);
   // Handles one event if one comes within the timeout (negative: none).
   bool waitForEvent(int timeoutMilliseconds);
   void presentAndWait();
@@ -61,12 +77,17 @@ class WindowHost final : public Host {
   void handleButton(const SDL_MouseButtonEvent& button);
   void moveTo(int windowX, int windowY);
   void toggleFullScreen();
+  void printScreen();
   WindowLayout layout() const;
   [[noreturn]] void quit();
   // A signal that ends the program was taken: the screen closes as at any
   // end, then the signal ends the program.
   [[noreturn]] void endAtSignal();
 
+  int scale_;
+  bool fullScreen_;
+  ScriptPlayer opening_;
+  std::unique_ptr<SessionRecorder> session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   PacedInput input_;
@@ -82,6 +103,6 @@ class WindowHost final : public Host {
 
 // Installs the host that shows the screen in a real window (SDL2). Without a
 // display, initgraph fails with the reason.
-void useWindowHost();
+void useWindowHost(WindowOptions options = {});
 
 }  // namespace platform

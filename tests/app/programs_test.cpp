@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/png_file.h"
+#include "platform/host/session_file.h"
 #include "platform/raster/framebuffer.h"
 #include "tests/support/child_process.h"
 #include "tests/support/colours.h"
@@ -180,19 +183,126 @@ TEST(DiagramReplay, AFailedWriteLeavesThePreviousPictureAsItWas) {
   EXPECT_FALSE(contents(png) == good) << "the new picture once there is room";
 }
 
-// Arguments change nothing: with or without them, no display ends it so.
-TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
+ChildOutcome withoutDisplay(const std::vector<std::string>& arguments) {
   ChildProcess::Options options;
   options.environment = {"SDL_VIDEODRIVER=offscreen"};
   options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.arguments = arguments;
+  return runToEnd(DIAGRAM, options);
+}
+
+std::string shown(const std::vector<std::string>& arguments) {
+  std::string text;
+  for (const std::string& argument : arguments) text += " " + argument;
+  return text;
+}
+
+// Options that are right go on to the start of the screen, which fails here.
+TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
   for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{}, std::vector<std::string>{"--help", "extra"}}) {
-    options.arguments = arguments;
-    const ChildOutcome outcome = runToEnd(DIAGRAM, options);
-    EXPECT_EQ(outcome.status, 1) << arguments.size() << " arguments";
+       {std::vector<std::string>{}, std::vector<std::string>{"--scale", "2", "--fullscreen"}}) {
+    const ChildOutcome outcome = withoutDisplay(arguments);
+    EXPECT_EQ(outcome.status, 1) << shown(arguments);
     EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1) << "one line: " << outcome.out;
   }
+}
+
+TEST(Diagram, CommandLineOptionsAndTheirMistakes) {
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    const char* out;  // what standard output begins with
+    const char* err;  // what standard error begins with
+  };
+  const Row rows[] = {
+      {{"--help"}, 0, "Usage: diagram [OPTION]...\n", ""},
+      {{"--version"}, 0, "diagram 1.", ""},
+      {{"--scale", "2", "--help"}, 0, "Usage: diagram", ""},
+      {{"--bogus"}, 2, "", "diagram: unknown option --bogus\nUsage: diagram [OPTION]...\n"},
+      {{"-x"}, 2, "", "diagram: unknown option -x\nUsage:"},
+      {{"--scale"}, 2, "", "diagram: --scale needs a value\nUsage:"},
+      {{"--scale", "0"}, 2, "", "diagram: --scale takes a whole number from 1 to 16, not \"0\"\nUsage:"},
+      {{"--scale", "17"}, 2, "", "diagram: --scale takes a whole number from 1 to 16, not \"17\""},
+      {{"--scale", "2x"}, 2, "", "diagram: --scale takes a whole number"},
+      {{"--scale=-1"}, 2, "", "diagram: --scale takes a whole number"},
+      {{"--session"}, 2, "", "diagram: --session needs a value\nUsage:"},
+      {{"--session="}, 2, "", "diagram: --session needs a file name\nUsage:"},
+      {{"--fullscreen=yes"}, 2, "", "diagram: --fullscreen takes no value\nUsage:"},
+      {{"picture.png"}, 2, "", "diagram: unexpected argument \"picture.png\"\nUsage:"},
+      {{"--scale=3", "--fullscreen"}, 1, "Graphics initialization error: ", ""},
+  };
+  for (const Row& row : rows) {
+    const ChildOutcome outcome = withoutDisplay(row.arguments);
+    const std::string arguments = shown(row.arguments);
+    EXPECT_EQ(outcome.status, row.status) << arguments;
+    EXPECT_EQ(outcome.out.rfind(row.out, 0), 0u) << arguments << " printed: " << outcome.out;
+    EXPECT_EQ(outcome.err.rfind(row.err, 0), 0u) << arguments << " complained: " << outcome.err;
+    if (*row.out == '\0') {
+      EXPECT_EQ(outcome.out, "") << arguments;
+    }
+    if (*row.err == '\0') {
+      EXPECT_EQ(outcome.err, "") << arguments;
+    }
+  }
+}
+
+// Before any window: a file that is not a session is left alone.
+TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
+  const std::string header(platform::SessionFile::Header);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* error;
+  } rows[] = {
+      {"script", "key alt+l\nkey esc\n", ": line 1: not a diagram session"},
+      {"bad-line", header + "key alt+l\nmove 1\n", ": line 3: move takes x and y"},
+  };
+  for (const auto& row : rows) {
+    const std::string path = scratchPath(row.name);
+    write(path, row.text);
+    const ChildOutcome outcome = withoutDisplay({"--session", path});
+    EXPECT_EQ(outcome.status, 2) << row.name;
+    EXPECT_EQ(outcome.err.rfind("diagram: " + path + row.error, 0), 0u) << outcome.err;
+    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    EXPECT_EQ(outcome.out, "") << "no window was tried";
+    EXPECT_EQ(contents(path), row.text) << row.name;
+  }
+}
+
+TEST(DiagramSession, AFileLockedByAnotherProgramIsRefusedWithTwo) {
+  const std::string path = scratchPath("locked.session");
+  const std::string text = std::string(platform::SessionFile::Header) + "key alt+l\n";
+  write(path, text);
+  const int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  const ChildOutcome outcome = withoutDisplay({"--session", path});
+  close(held);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "diagram: " + path + ": in use: another program holds its lock\n");
+  EXPECT_EQ(contents(path), text);
+  EXPECT_EQ(withoutDisplay({"--session", path}).status, 1) << "free once the other lets go, on to the screen";
+}
+
+TEST(DiagramSession, ALastLineCutShortIsIgnoredWithOneWarning) {
+  const std::string path = scratchPath("cut.session");
+  write(path, std::string(platform::SessionFile::Header) + "key alt+l\nmove 10 2");
+  const ChildOutcome first = withoutDisplay({"--session", path});
+  EXPECT_EQ(first.status, 1) << first.err;
+  EXPECT_EQ(first.err,
+            "diagram: " + path + ": line 3: cut short when its recording ended; it does not count\n");
+  const ChildOutcome second = withoutDisplay({"--session", path});
+  EXPECT_EQ(second.err, "") << "the line was marked, so the warning comes once";
+}
+
+TEST(DiagramReplay, HelpPrintsTheUsageAndExitsWithZero) {
+  ChildProcess::Options options;
+  options.arguments = {"--help"};
+  const ChildOutcome outcome = runToEnd(DIAGRAM_REPLAY, options);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out.rfind("usage: diagram-replay SCRIPT [OUT.png]\n", 0), 0u) << outcome.out;
+  EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST(InputScript, WaitsAreBoundariesWithNothingNew) {
   EXPECT_EQ(parseInputScript("wait 1000000").boundaries.size(), 1'000'000u);
 }
 
+// Whatever the line before a discard holds, even what could not be read, it
+// does not count; the discard itself is no boundary.
+TEST(InputScript, DiscardDropsTheLineBeforeIt) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> boundaries;
+  };
+  const Case cases[] = {
+      {"key a\nmove 3 4\ndiscard\nmove 5 6\n", {"bytes 97", "move 5 6"}},
+      {"key a\nmo\ndiscard  # cut short\nkey b", {"bytes 97", "bytes 98"}},
+      {"key a\nwait 7\n discard\r\n", {"bytes 97"}},
+      {"text \xFF\xFE\ndiscard\n", {}},
+      {"discard\nkey a", {"bytes 97"}},
+      {"key a\n\ndiscard\nkey b", {"bytes 97", "bytes 98"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(parseInputScript(c.script)), c.boundaries) << c.script;
+}
+
 TEST(InputScript, EmptyScriptHasNoBoundaries) {
   for (const char* text : {"", "\n\n", "# only a comment", " \t\r\n"}) {
     EXPECT_TRUE(parseInputScript(text).boundaries.empty()) << text;
@@ -151,6 +169,8 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
       {"key a; wait", 1, "alone"},
       {"key a;;key b", 1, "empty step"},
       {"key a;", 1, "empty step"},
+      {"key a\ndiscard it", 2, "discard stands alone"},
+      {"key a; discard", 1, "unknown step"},
   };
   for (const Case& c : cases) {
     try {

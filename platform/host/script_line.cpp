@@ -1,0 +1,87 @@
+#include "platform/host/script_line.h"
+
+#include <map>
+#include <string_view>
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::string_view NamedKeys[] = {
+    "esc",    "enter",    "backspace", "tab",  "space", "insert", "delete", "home", "end",
+    "pageup", "pagedown", "up",        "down", "left",  "right",  "f1",     "f2",   "f3",
+    "f4",     "f5",       "f6",        "f7",   "f8",    "f9",     "f10",    "f11",  "f12",
+};
+// Small letters before capitals, which Alt and Ctrl take as the same key.
+constexpr std::string_view Characters =
+    "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!\"$%&'()*+,-./:<=>?@[\\]^_`{|}~";
+// The plainest prefix first, so that each byte sequence keeps its shortest name.
+constexpr std::string_view Prefixes[] = {"", "shift+", "ctrl+", "alt+"};
+constexpr std::string_view ButtonNames[] = {"left", "right", "middle"};
+
+// The names come from the script's own parser, so a name always reads back
+// as the bytes it stands for.
+void addName(std::map<Bytes, std::string>& names, const std::string& name) {
+  try {
+    const InputScript script = parseInputScript("key " + name);
+    names.emplace(script.boundaries.front().front().bytes, name);
+  } catch (const ScriptError&) {
+    // The PC keyboard has no such key.
+  }
+}
+
+std::map<Bytes, std::string> keyNames() {
+  std::map<Bytes, std::string> names;
+  for (const std::string_view prefix : Prefixes) {
+    for (const std::string_view key : NamedKeys) addName(names, std::string(prefix) + std::string(key));
+    for (const char c : Characters) addName(names, std::string(prefix) + c);
+  }
+  return names;
+}
+
+// Text that the text step gives back byte for byte: printable ASCII without
+// the separator, the comment mark or spaces at either end.
+bool plainText(const Bytes& bytes) {
+  if (bytes.empty() || bytes.front() == ' ' || bytes.back() == ' ') return false;
+  for (const std::uint8_t byte : bytes) {
+    if (byte < ' ' || byte > '~' || byte == ';' || byte == '#') return false;
+  }
+  return true;
+}
+
+std::string bytesText(const Bytes& bytes) {
+  static const std::map<Bytes, std::string> names = keyNames();
+  if (const auto named = names.find(bytes); named != names.end()) return "key " + named->second;
+  if (plainText(bytes)) return "text " + std::string(bytes.begin(), bytes.end());
+  std::string text = "bytes";
+  for (const std::uint8_t byte : bytes) text += " " + std::to_string(byte);
+  return text;
+}
+
+std::string stepText(const InputStep& step) {
+  switch (step.kind) {
+    case InputStep::Kind::Bytes:
+      return bytesText(step.bytes);
+    case InputStep::Kind::Move:
+      return "move " + std::to_string(step.x) + " " + std::to_string(step.y);
+    case InputStep::Kind::Press:
+      return "down " + std::string(ButtonNames[step.button]);
+    case InputStep::Kind::Release:
+      return "up " + std::string(ButtonNames[step.button]);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string scriptLine(const std::vector<InputStep>& steps) {
+  std::string line;
+  for (const InputStep& step : steps) {
+    if (!line.empty()) line += "; ";
+    line += stepText(step);
+  }
+  return line;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "platform/host/input_script.h"
+#include "platform/machine/console.h"
+#include "platform/machine/mouse_driver.h"
+
+namespace platform {
+
+// Hands one step to the mouse driver or the console, as every host hands its
+// input over.
+void applyStep(const InputStep& step, MouseDriver& mouse, Console& console);
+
+// An input script played at the polling loop's pace: the steps of one line
+// at each pass boundary, in the order the script gives them.
+class ScriptPlayer final {
+ public:
+  explicit ScriptPlayer(InputScript script = {}) : script_(std::move(script)) {}
+
+  bool spent() const { return next_ >= script_.boundaries.size(); }
+  // At a pass boundary: applies the next line; false once the script is spent.
+  bool beginPass(MouseDriver& mouse, Console& console);
+  // For a read that found no byte: applies lines until a byte waits; false
+  // when the script ran out first.
+  bool untilByte(MouseDriver& mouse, Console& console);
+  // Appends lines after those not yet applied.
+  void append(const InputScript& script);
+
+ private:
+  void applyNext(MouseDriver& mouse, Console& console);
+
+  InputScript script_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/input_script.h"
+#include "platform/host/session_file.h"
+
+namespace platform {
+
+// Writes what a host hands over to the program into its session file, one
+// line a pass boundary as the headless host replays them. A pass's input is
+// written once the next pass begins, so the input that ended the program is
+// known, and kept only as a comment.
+class SessionRecorder final {
+ public:
+  explicit SessionRecorder(std::unique_ptr<SessionFile> file) : file_(std::move(file)) {}
+
+  // The loop went on to another pass: the input of the one before counts.
+  void passBegins();
+  // What a pass boundary handed over; none: a pass with nothing new.
+  void handedOver(const std::vector<InputStep>& steps);
+  // What a read that found no byte was handed within the pass.
+  void handedOverToRead(const std::vector<InputStep>& steps);
+  // The program ends in this pass, by the input it was handed or, when one
+  // is given, by cause. Nothing is recorded after.
+  void end(std::string_view cause = {});
+
+ private:
+  struct Line {
+    std::size_t waits;  // boundaries with nothing new before it
+    std::string steps;
+  };
+
+  void add(const std::vector<InputStep>& steps);
+  void write(const std::string& text);
+
+  std::unique_ptr<SessionFile> file_;
+  std::size_t waits_ = 0;
+  std::vector<Line> pending_;  // the pass under way
+  bool ended_ = false;
+};
+
+}  // namespace platform

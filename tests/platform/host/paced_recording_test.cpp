@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/host/headless_host.h"
+#include "platform/host/host.h"
+#include "platform/host/input_script.h"
+#include "platform/host/script_line.h"
+#include "platform/host/session_file.h"
+#include "platform/host/session_recorder.h"
+#include "platform/host/paced_input.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using platform::Framebuffer;
+using platform::InputStep;
+using platform::MouseDriver;
+using platform::PacedInput;
+
+constexpr std::uint8_t LightGrey = 7;
+
+struct InputSpent {};
+
+// What a user does between two moments at which the loop waits.
+using Burst = std::function<void(PacedInput&)>;
+
+// The window host's hand-over and its recording, without a window: each
+// time the loop would wait for an event, the next burst of user input comes
+// instead, as it would arrive from the window.
+class RecordedHost final : public platform::Host {
+ public:
+  RecordedHost(std::vector<Burst> bursts, std::unique_ptr<platform::SessionRecorder> session)
+      : bursts_(std::move(bursts)), session_(std::move(session)) {}
+
+  bool openScreen(std::string& /*reason*/) override {
+    framebuffer_ = Framebuffer{};
+    return true;
+  }
+  void closeScreen() override { session_->end(); }
+  void beginPass() override {
+    session_->passBegins();
+    lastBoundaryPicture = picture();
+    while (input_.beginPass(mouse_, console_)) {
+      if (next_ == bursts_.size()) throw InputSpent{};
+      bursts_[next_++](input_);
+    }
+    std::vector<InputStep> steps = input_.takeHandedOver();
+    passes.push_back(steps.empty() ? "" : platform::scriptLine(steps));
+    session_->handedOver(steps);
+  }
+  void waitForByte() override {
+    input_.applyAll(mouse_, console_);
+    session_->handedOverToRead(input_.takeHandedOver());
+  }
+
+  std::vector<std::string> passes;  // what each boundary handed over
+  // As every pass before the last boundary left it.
+  Framebuffer lastBoundaryPicture;
+
+ private:
+  std::vector<Burst> bursts_;
+  std::size_t next_ = 0;
+  std::unique_ptr<platform::SessionRecorder> session_;
+  PacedInput input_;
+};
+
+// User input in bursts as the loop would get it from a window: tools chosen,
+// drags and clicks about a small area, so that elements are made, selected,
+// moved and reshaped; now and then a right click, a stray key or an Esc. An
+// ending input ends with two Escs, the last one ending the program.
+std::vector<Burst> randomBursts(unsigned seed, int count, bool ending) {
+  std::mt19937 random(seed);
+  const std::vector<std::vector<std::uint8_t>> keys = {{0, 0x26}, {0, 0x13}, {0, 0x12}, {0, 0x1F},
+                                                       {0, 0x1F}, {0, 0x1F}, {'x'}};
+  const auto point = [&random] {
+    return std::pair{100 + static_cast<int>(random() % 200), 100 + static_cast<int>(random() % 150)};
+  };
+  std::vector<Burst> bursts;
+  while (static_cast<int>(bursts.size()) < count) {
+    const auto key = keys[random() % keys.size()];
+    const auto [x, y] = point();
+    const int button = random() % 10 == 0 ? MouseDriver::Right : MouseDriver::Left;
+    bursts.push_back([key](PacedInput& in) { in.bytes(key); });
+    // An Esc right after a tool key puts a tool away, so the drag that
+    // follows makes nothing.
+    if (key.front() == 0 && random() % 10 == 0) bursts.push_back([](PacedInput& in) { in.bytes({27}); });
+    bursts.push_back([x, y, button](PacedInput& in) {
+      in.motion(x, y);
+      in.button(button, true);
+    });
+    for (int steps = static_cast<int>(random() % 4); steps > 0; --steps) {
+      const auto [tx, ty] = point();
+      bursts.push_back([tx, ty](PacedInput& in) { in.motion(tx, ty); });
+    }
+    const bool quick = random() % 3 == 0;
+    bursts.push_back([button, quick](PacedInput& in) {
+      in.button(button, false);
+      if (quick) in.button(button, true), in.button(button, false);
+    });
+  }
+  if (ending) {
+    for (int i = 0; i < 2; ++i) bursts.push_back([](PacedInput& in) { in.bytes({27}); });
+  }
+  return bursts;
+}
+
+struct RecordedRun {
+  std::vector<std::string> passes;
+  Framebuffer lastBoundaryPicture;
+  bool ended = false;  // by the program itself, on an Esc
+};
+
+RecordedRun recordRun(const std::string& path, std::vector<Burst> bursts) {
+  platform::SessionFile::Contents contents;
+  auto session = std::make_unique<platform::SessionRecorder>(platform::SessionFile::open(path, contents));
+  auto owned = std::make_unique<RecordedHost>(std::move(bursts), std::move(session));
+  RecordedHost& host = *owned;
+  platform::installHost(std::move(owned));
+  bool ended = false;
+  try {
+    Program program;
+    program.run();
+    ended = true;
+  } catch (const InputSpent&) {
+  }
+  RecordedRun run{host.passes, host.lastBoundaryPicture, ended};
+  platform::installHost(nullptr);
+  return run;
+}
+
+Framebuffer replayed(const std::string& path, std::vector<std::string>& boundaries) {
+  platform::HeadlessOptions options;
+  options.script = platform::parseInputScript(fileText(path));
+  for (const auto& steps : options.script.boundaries) {
+    boundaries.push_back(steps.empty() ? "" : platform::scriptLine(steps));
+  }
+  Framebuffer picture;
+  options.onInputEnd = [&picture] {
+    picture = platform::currentHost().picture();
+    throw InputSpent{};
+  };
+  platform::useHeadlessHost(std::move(options));
+  try {
+    Program program;
+    program.run();
+  } catch (const InputSpent&) {
+  }
+  platform::installHost(nullptr);
+  return picture;
+}
+
+int differingPixels(const Framebuffer& a, const Framebuffer& b) {
+  int count = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+  return count;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Each boundary of the file holds exactly what that pass was handed, and the
+// headless replay ends on the picture that the passes before the last
+// boundary left. An Esc that ended the run is only a comment.
+TEST(SessionRecording, AReplayOfTheRecordedSessionGivesTheSamePassesAndPicture) {
+  for (const unsigned seed : {11u, 12u, 13u, 14u}) {
+    const std::string path = scratchPath("run-" + std::to_string(seed) + ".session");
+    const RecordedRun run = recordRun(path, randomBursts(seed, 400, seed % 2 == 0));
+    EXPECT_EQ(run.ended, seed % 2 == 0) << "seed " << seed;
+    std::vector<std::string> boundaries;
+    const Framebuffer picture = replayed(path, boundaries);
+    std::vector<std::string> recorded = run.passes;
+    // The last passes, with nothing new or ending the program, are not input.
+    while (recorded.size() > boundaries.size()) recorded.pop_back();
+    EXPECT_EQ(boundaries, recorded) << "seed " << seed;
+    EXPECT_GT(boundaries.size(), 100u) << "seed " << seed;
+    EXPECT_EQ(differingPixels(picture, run.lastBoundaryPicture), 0) << "seed " << seed;
+    EXPECT_GT(std::count(picture.pixels.begin(), picture.pixels.end(), LightGrey), 200)
+        << "seed " << seed << ": elements were made";
+    if (run.ended) {
+      EXPECT_EQ(run.passes.back(), "key esc") << "seed " << seed;
+      EXPECT_TRUE(endsWith(fileText(path), "\n# ended by: key esc\n")) << "seed " << seed;
+    }
+  }
+}
+
+}  // namespace

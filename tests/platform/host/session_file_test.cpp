@@ -1,0 +1,125 @@
+#include "platform/host/session_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using platform::SessionError;
+using platform::SessionFile;
+
+const std::string Header(SessionFile::Header);
+
+// The error that opening path gives, or "" when it opens.
+std::string refusal(const std::string& path) {
+  SessionFile::Contents contents;
+  try {
+    SessionFile::open(path, contents);
+  } catch (const SessionError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::size_t boundariesIn(const std::string& path, std::string* warning = nullptr) {
+  SessionFile::Contents contents;
+  const auto file = SessionFile::open(path, contents);
+  if (warning != nullptr) *warning = contents.warning;
+  return contents.script.boundaries.size();
+}
+
+TEST(SessionFile, ANewFileStartsWithTheHeaderAndNoInput) {
+  const std::string path = scratchPath("new.session");
+  SessionFile::Contents contents;
+  const auto file = SessionFile::open(path, contents);
+  EXPECT_TRUE(contents.script.boundaries.empty());
+  EXPECT_EQ(contents.warning, "");
+  EXPECT_EQ(fileText(path), Header);
+  EXPECT_EQ(file->path(), path);
+}
+
+// What is appended follows what was there, which stays byte for byte.
+TEST(SessionFile, ReadsWhatIsRecordedAndOnlyAppends) {
+  const std::string path = scratchPath("kept.session");
+  const std::string before = Header + "key alt+l\nwait\nmove 1 2\n# ended by: key esc\n";
+  writeText(path, before);
+  {
+    SessionFile::Contents contents;
+    const auto file = SessionFile::open(path, contents);
+    EXPECT_EQ(contents.script.boundaries.size(), 3u);
+    std::string reason;
+    EXPECT_TRUE(file->append("down left\n", reason)) << reason;
+  }
+  EXPECT_EQ(fileText(path), before + "down left\n");
+  EXPECT_EQ(boundariesIn(path), 4u);
+}
+
+// The cut line stays in the file, but a discard after it keeps it from
+// counting on every later start too.
+TEST(SessionFile, ALastLineCutShortDoesNotCountAndWarnsOnce) {
+  const std::string path = scratchPath("cut.session");
+  writeText(path, Header + "key alt+l\nmove 12");
+  std::string warning;
+  EXPECT_EQ(boundariesIn(path, &warning), 1u);
+  EXPECT_NE(warning.find(path + ": line 3: cut short"), std::string::npos) << warning;
+  EXPECT_EQ(fileText(path).rfind(Header + "key alt+l\nmove 12\ndiscard", 0), 0u) << fileText(path);
+  EXPECT_EQ(boundariesIn(path, &warning), 1u);
+  EXPECT_EQ(warning, "") << "warned only on the start that found it";
+}
+
+TEST(SessionFile, AHeaderCutShortIsCompleted) {
+  const std::string path = scratchPath("begun.session");
+  writeText(path, Header.substr(0, 12));
+  std::string warning;
+  EXPECT_EQ(boundariesIn(path, &warning), 0u);
+  EXPECT_NE(warning.find(path + ": line 1: cut short"), std::string::npos) << warning;
+  EXPECT_EQ(fileText(path), Header);
+}
+
+TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"script", "key alt+l\nkey esc\n", "line 1: not a diagram session"},
+      {"picture", "\x89PNG\r\n\x1A\n", "line 1: not a diagram session"},
+      {"bad-line", Header + "key alt+l\nfly away\nkey esc\n", "line 3: unknown step \"fly\""},
+      {"bad-line-before-a-cut", Header + "move 1\nmove 2 3\nmo", "line 2: move takes x and y"},
+  };
+  const std::string folder = scratchFolder() + "/";
+  for (const Case& c : cases) {
+    const std::string path = folder + c.name;
+    writeText(path, c.text);
+    const std::string error = refusal(path);
+    EXPECT_NE(error.find(path + ": " + c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(fileText(path), c.text) << c.name;
+  }
+}
+
+TEST(SessionFile, OnlyARegularFileCanHoldASession) {
+  const std::string folder = scratchFolder() + "/";
+  EXPECT_NE(refusal(folder).find("cannot open it"), std::string::npos) << refusal(folder);
+  EXPECT_NE(refusal("/dev/null").find("/dev/null: not a regular file"), std::string::npos);
+  EXPECT_NE(refusal(folder + "absent/x.session").find("No such file"), std::string::npos);
+}
+
+TEST(SessionFile, ASecondOpenIsRefusedWhileTheFirstHoldsTheLock) {
+  const std::string path = scratchPath("shared.session");
+  {
+    SessionFile::Contents contents;
+    const auto first = SessionFile::open(path, contents);
+    EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << refusal(path);
+  }
+  EXPECT_EQ(refusal(path), "") << "free again once the first is closed";
+  EXPECT_EQ(fileText(path), Header) << "the refused open wrote nothing";
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "platform/host/session_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/input_script.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using platform::InputStep;
+using platform::SessionFile;
+using platform::SessionRecorder;
+using Steps = std::vector<InputStep>;
+
+Steps stepsOf(const std::string& line) { return platform::parseInputScript(line).boundaries.front(); }
+
+// A recorder on a new session file; recorded() is what it appended.
+class SessionRecorderTest : public ::testing::Test {
+ protected:
+  SessionRecorderTest() : path(scratchPath("test.session")) {
+    SessionFile::Contents contents;
+    recorder = std::make_unique<SessionRecorder>(SessionFile::open(path, contents));
+  }
+
+  // One pass of the loop: its boundary handed over steps (or nothing).
+  void pass(const std::string& steps = "") {
+    recorder->passBegins();
+    recorder->handedOver(steps.empty() ? Steps{} : stepsOf(steps));
+  }
+
+  std::string recorded() const { return fileText(path).substr(SessionFile::Header.size()); }
+
+  std::string path;
+  std::unique_ptr<SessionRecorder> recorder;
+};
+
+TEST_F(SessionRecorderTest, APassIsWrittenOnceTheNextOneBegins) {
+  pass("move 10 20; down left");
+  EXPECT_EQ(recorded(), "");
+  recorder->passBegins();
+  EXPECT_EQ(recorded(), "move 10 20; down left\n");
+}
+
+TEST_F(SessionRecorderTest, PassesWithNothingNewAreWaitsBeforeTheNextInput) {
+  pass();
+  pass("key alt+r");
+  pass();
+  pass();
+  pass();
+  pass("move 3 4");
+  pass();
+  pass();
+  EXPECT_EQ(recorded(), "wait\nkey alt+r\nwait 3\nmove 3 4\n") << "the waits at the end are not written yet";
+}
+
+// A replay of the file gives the passes of the window: the same steps at the
+// same boundaries.
+TEST_F(SessionRecorderTest, TheFileReplaysAsTheBoundariesHandedOver) {
+  const std::vector<std::string> passes = {"", "key alt+l", "",        "move 5 5", "down left",
+                                           "", "",          "up left", ""};
+  for (const std::string& steps : passes) pass(steps);
+  recorder->passBegins();
+  const auto script = platform::parseInputScript(fileText(path));
+  ASSERT_EQ(script.boundaries.size(), passes.size() - 1);
+  for (std::size_t i = 0; i + 1 < passes.size(); ++i) {
+    EXPECT_EQ(script.boundaries[i].size(), passes[i].empty() ? 0u : 1u) << "boundary " << i + 1;
+  }
+}
+
+TEST_F(SessionRecorderTest, TheInputThatEndedTheProgramIsKeptAsAComment) {
+  pass("key alt+l");
+  pass();
+  pass("key esc");
+  recorder->end();
+  EXPECT_EQ(recorded(), "key alt+l\n# ended by: key esc\n");
+  EXPECT_TRUE(platform::parseInputScript(recorded()).boundaries.size() == 1) << "the Esc does not count";
+}
+
+TEST_F(SessionRecorderTest, AnEndWithACauseNamesItAndNothingFollows) {
+  pass("move 1 1");
+  pass();
+  recorder->end("closing the window");
+  pass("key a");
+  recorder->passBegins();
+  EXPECT_EQ(recorded(), "move 1 1\n# ended by: closing the window\n");
+}
+
+// A read that waits for a byte gets its steps within the pass: a line of its
+// own, after the pass's boundary.
+TEST_F(SessionRecorderTest, WhatAReadWasHandedFollowsItsPassBoundary) {
+  pass();
+  recorder->handedOverToRead(stepsOf("bytes 0x26"));
+  recorder->handedOverToRead({});
+  pass("move 2 2");
+  recorder->handedOverToRead(stepsOf("bytes 0"));
+  recorder->passBegins();
+  EXPECT_EQ(recorded(), "wait\nkey &\nmove 2 2\nbytes 0\n");
+}
+
+}  // namespace
