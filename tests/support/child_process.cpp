@@ -84,6 +84,7 @@ ChildProcess::ChildProcess(const std::string& program, const Options& options) {
     adjustEnvironment(options);
     limitAddressSpace(options);
     limitFileSize(options);
+    if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
     execv(program.c_str(), argv.data());
     _exit(127);
   });

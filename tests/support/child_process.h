@@ -24,6 +24,7 @@ class ChildProcess final {
     std::optional<std::size_t> addressSpace;  // a hard limit in bytes, from before the program loads
     std::optional<std::size_t> fileSize;      // bytes a file may grow to: past them a write fails with
                                               // EFBIG, as on a full disk (SIGXFSZ ignored)
+    std::string directory;                    // where it runs; empty: where the test runs
   };
 
   ChildProcess(const std::string& program, const Options& options);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <thread>
+
+#include "platform/raster/palette.h"
 
 namespace e2e {
 namespace {
@@ -39,7 +42,8 @@ ScreenPlacement ScreenPlacement::inWindow(int width, int height) {
   return placement;
 }
 
-ProgramWindow::ProgramWindow(XSession& x, const std::string& program) : x_(x), process_(program) {
+ProgramWindow::ProgramWindow(XSession& x, const std::string& program, const ChildProcess::Options& options)
+    : x_(x), process_(program, options) {
   const auto found = x_.waitForWindowOf(process_.pid(), Clock::now() + Patience);
   if (!found) {
     why_ = "no window of " + program + " appeared; its errors: " + process_.errors();
@@ -94,6 +98,26 @@ std::string ProgramWindow::waitForScreen(const platform::Framebuffer& expected) 
     std::this_thread::sleep_for(CaptureInterval);
   } while (Clock::now() < deadline);
   return last;
+}
+
+// Each screen pixel is read at the top left of its square in the window.
+std::optional<platform::Framebuffer> ProgramWindow::screenShown() {
+  const auto image = x_.capture(window_);
+  if (!image) return std::nullopt;
+  std::map<std::uint32_t, std::uint8_t> values;
+  for (int value = 0; value < platform::ColourCount; ++value)
+    values.emplace(egaRgb(static_cast<std::uint8_t>(value)), value);
+  const ScreenPlacement screen = ScreenPlacement::inWindow(image->width, image->height);
+  platform::Framebuffer shown;
+  for (int y = 0; y < platform::ScreenHeight; ++y) {
+    for (int x = 0; x < platform::ScreenWidth; ++x) {
+      const auto found =
+          values.find(image->at(screen.left + x * screen.scale, screen.top + y * screen.scale));
+      if (found == values.end()) return std::nullopt;
+      shown.at(x, y) = found->second;
+    }
+  }
+  return shown;
 }
 
 std::string ProgramWindow::differences(const WindowImage& image,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ struct ScreenPlacement {
 // would, in screen pixels. The pointer starts at the screen's middle.
 class ProgramWindow final {
  public:
-  ProgramWindow(XSession& x, const std::string& program);
+  ProgramWindow(XSession& x, const std::string& program, const ChildProcess::Options& options = {});
 
   // False when no window appeared; why() tells.
   bool opened() const { return window_ != 0; }
@@ -53,6 +54,10 @@ class ProgramWindow final {
   // at the pointer, with black around the screen. Returns what still differed
   // at the deadline; empty once it matched.
   std::string waitForScreen(const platform::Framebuffer& expected);
+  // The screen as the window shows it now, cursor included, as colour
+  // values; nullopt when the window cannot be read or shows a colour that
+  // is none of the 64.
+  std::optional<platform::Framebuffer> screenShown();
 
  private:
   std::string differences(const WindowImage& image, const platform::Framebuffer& expected) const;

@@ -1,0 +1,288 @@
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/host/png_file.h"
+#include "tests/support/figure.h"
+#include "tests/support/program_window.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+#include "tests/support/window_fixture.h"
+#include "tests/support/x_session.h"
+
+namespace e2e {
+namespace {
+
+using Kind = Figure::Kind;
+
+std::vector<Figure> joined(std::vector<Figure> figures, const std::vector<Figure>& more) {
+  figures.insert(figures.end(), more.begin(), more.end());
+  return figures;
+}
+
+// Empty when the two screens agree pixel for pixel.
+std::string differences(const platform::Framebuffer& a, const platform::Framebuffer& b) {
+  std::ostringstream report;
+  int count = 0;
+  for (int y = 0; y < platform::ScreenHeight; ++y) {
+    for (int x = 0; x < platform::ScreenWidth; ++x) {
+      if (a.at(x, y) == b.at(x, y)) continue;
+      if (count++ < 5)
+        report << " " << x << "," << y << ": " << int{a.at(x, y)} << " not " << int{b.at(x, y)};
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " pixels differ:" + report.str();
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The elements the tests draw, apart from one another.
+const Point LineFrom(40, 60), LineTo(180, 140);
+const Point RectA(380, 200), RectB(240, 60);
+const Point EllipseA(440, 300), EllipseB(601, 411);
+
+// The editor in a real window, recording into a session file of the test's
+// own; skipped without an X server.
+class SessionWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    x = XSession::open(reason);
+    if (!x) GTEST_SKIP() << reason;
+    folder = scratchFolder();
+    session = scratchPath("drawing.session");
+  }
+
+  void start(const std::string& path) {
+    editor.reset();
+    ChildProcess::Options options;
+    options.arguments = {"--session", path};
+    options.directory = folder;
+    editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
+    ASSERT_TRUE(editor->opened()) << editor->why();
+  }
+  void start() { start(session); }
+
+  void drag(Point from, Point to) {
+    editor->pointTo(from);
+    editor->press();
+    editor->pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+    editor->pointTo(to);
+    editor->release();
+  }
+
+  void make(unsigned long letter, Point from, Point to) {
+    editor->type(letter, {XK_Alt_L});
+    drag(from, to);
+  }
+
+  // Once the window shows the figures, the whole screen as it shows it,
+  // cursor included.
+  platform::Framebuffer settled(const std::vector<Figure>& figures, const std::string& moment) {
+    EXPECT_EQ(editor->waitForScreen(pictureOf(figures)), "") << moment;
+    return editor->screenShown().value_or(platform::Framebuffer{});
+  }
+
+  void closeWindow() {
+    x->requestClose(editor->window());
+    EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+  }
+
+  // The session's picture from diagram-replay, cursor included.
+  platform::Framebuffer replayed(const std::string& path) {
+    const std::string png = path + ".png";
+    ChildProcess::Options options;
+    options.arguments = {path, png};
+    const ChildOutcome outcome = runToEnd(DIAGRAM_REPLAY, options);
+    EXPECT_EQ(outcome.status, 0) << "diagram-replay " << path << ": " << outcome.err;
+    platform::Framebuffer picture;
+    EXPECT_TRUE(platform::loadPng(png, picture)) << png;
+    return picture;
+  }
+
+  std::string errors() { return editor->process().errors(); }
+
+  std::unique_ptr<XSession> x;
+  std::unique_ptr<ProgramWindow> editor;
+  std::string folder;
+  std::string session;
+};
+
+// Every tool, then two elements selected, moved together, and one reshaped by
+// a handle: diagram-replay gives exactly the screen that the window showed.
+TEST_F(SessionWindowTest, ARecordedSessionReplaysToTheScreenTheWindowShowed) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  make(XK_r, RectA, RectB);
+  make(XK_e, EllipseA, EllipseB);
+  editor->type(XK_s, {XK_Alt_L});
+  editor->pointTo(Point(110, 100));
+  editor->click();
+  editor->pointTo(Point(310, 130));
+  editor->click();
+  const Point offset(20, 30), movedA = RectA + offset, movedB = RectB + offset, reshaped(220, 50);
+  drag(Point(310, 130), Point(310, 130) + offset);
+  drag(Point(movedB.x + 2, movedB.y - 3), Point(reshaped.x + 2, reshaped.y - 3));
+  const std::vector<Figure> figures =
+      joined({element(Kind::Ellipse, EllipseA, EllipseB),
+              element(Kind::Line, LineFrom + offset, LineTo + offset), handleSquare(LineFrom + offset),
+              handleSquare(LineTo + offset), element(Kind::Rectangle, movedA, reshaped)},
+             cornerHandles(movedA, reshaped));
+  const platform::Framebuffer shown = settled(figures, "drawn, selected, moved and reshaped");
+  closeWindow();
+  EXPECT_TRUE(endsWith(fileText(session), "\n# ended by: closing the window\n")) << fileText(session);
+  EXPECT_EQ(differences(replayed(session), shown), "");
+  EXPECT_EQ(errors(), "");
+}
+
+// The first run ends with Esc, the second by closing the window with the
+// selection tool on; the third finds that selection and tool and moves the
+// rectangle. One run with the same input, no ending between, gives the same.
+TEST_F(SessionWindowTest, ASessionContinuedOverThreeRunsEndsAsOneRunWithTheSameInput) {
+  const Point offset(30, 40);
+  const std::vector<Figure> lineAndRectangle = {element(Kind::Line, LineFrom, LineTo),
+                                                element(Kind::Rectangle, RectA, RectB)};
+  const std::vector<Figure> selected = joined(
+      joined({element(Kind::Ellipse, EllipseA, EllipseB)}, lineAndRectangle), cornerHandles(RectA, RectB));
+  const std::vector<Figure> moved =
+      joined({element(Kind::Ellipse, EllipseA, EllipseB), element(Kind::Line, LineFrom, LineTo),
+              element(Kind::Rectangle, RectA + offset, RectB + offset)},
+             cornerHandles(RectA + offset, RectB + offset));
+  const auto firstPart = [&] {
+    make(XK_l, LineFrom, LineTo);
+    make(XK_r, RectA, RectB);
+  };
+  const auto secondPart = [&] {
+    make(XK_e, EllipseA, EllipseB);
+    editor->type(XK_s, {XK_Alt_L});
+    editor->pointTo(Point(310, 130));
+    editor->click();
+  };
+  const auto thirdPart = [&] { drag(Point(310, 130), Point(310, 130) + offset); };
+
+  start();
+  firstPart();
+  settled(lineAndRectangle, "run 1");
+  editor->type(XK_Escape);
+  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
+  EXPECT_TRUE(endsWith(fileText(session), "\n# ended by: key esc\n"));
+  start();
+  settled(lineAndRectangle, "run 2 opens as run 1 left it");
+  secondPart();
+  settled(selected, "run 2");
+  closeWindow();
+  start();
+  settled(selected, "run 3 opens with the selection and the selection tool");
+  thirdPart();
+  const platform::Framebuffer threeRuns = settled(moved, "run 3: the drag moved the selection");
+  closeWindow();
+
+  const std::string oneRunSession = scratchPath("one-run.session");
+  start(oneRunSession);
+  firstPart();
+  secondPart();
+  thirdPart();
+  const platform::Framebuffer oneRun = settled(moved, "one run");
+  closeWindow();
+
+  EXPECT_EQ(differences(threeRuns, oneRun), "");
+  EXPECT_EQ(differences(replayed(session), threeRuns), "");
+  EXPECT_EQ(differences(replayed(oneRunSession), oneRun), "");
+}
+
+// Killed in the middle of a drag, the next start shows the drag as it was,
+// and the release that comes then makes the element.
+TEST_F(SessionWindowTest, AKilledProgramLosesNoInputThatItShowed) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  editor->type(XK_r, {XK_Alt_L});
+  editor->pointTo(RectA);
+  editor->press();
+  editor->pointTo(RectB);
+  const std::vector<Figure> dragging =
+      joined({element(Kind::Line, LineFrom, LineTo)}, outline(Kind::Rectangle, RectA, RectB));
+  settled(dragging, "mid-drag");
+  kill(editor->process().pid(), SIGKILL);
+  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt) << "ended by the signal";
+  editor->release();
+
+  start();
+  editor->pointTo(RectB);
+  settled(dragging, "the drag as it was when the program was killed");
+  editor->click();
+  const platform::Framebuffer shown =
+      settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "released");
+  closeWindow();
+  EXPECT_EQ(differences(replayed(session), shown), "");
+  EXPECT_EQ(errors(), "");
+}
+
+// A line cut short would choose the ellipse tool if it counted, and the
+// rectangle drawn after would be an ellipse.
+TEST_F(SessionWindowTest, ALastLineCutShortIsIgnoredWithOneWarningAndEveryEarlierLineCounts) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  settled({element(Kind::Line, LineFrom, LineTo)}, "run 1");
+  closeWindow();
+  const std::string recorded = fileText(session);
+  const int cutLine = static_cast<int>(std::count(recorded.begin(), recorded.end(), '\n')) + 1;
+  writeText(session, recorded + "key alt+e");
+
+  start();
+  settled({element(Kind::Line, LineFrom, LineTo)}, "the line is back");
+  make(XK_r, RectA, RectB);
+  const platform::Framebuffer shown =
+      settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  closeWindow();
+  EXPECT_EQ(errors(), "diagram: " + session + ": line " + std::to_string(cutLine) +
+                          ": cut short when its recording ended; it does not count\n");
+  EXPECT_EQ(differences(replayed(session), shown), "");
+
+  start();
+  settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "run 3");
+  closeWindow();
+  EXPECT_EQ(errors(), "") << "warned once";
+}
+
+// The program never sees the key: Alt+R right after it still chooses the
+// rectangle tool, and the session holds no other key.
+TEST_F(SessionWindowTest, PrintScreenSavesTheShownScreenAsAPictureAndNamesIt) {
+  start();
+  make(XK_e, EllipseA, EllipseB);
+  editor->pointTo(Point(100, 100));
+  const platform::Framebuffer shown = settled({element(Kind::Ellipse, EllipseA, EllipseB)}, "an ellipse");
+  ASSERT_TRUE(editor->type(XK_Print)) << "the X server has no PrintScreen key";
+  const auto name = editor->process().readLine(Clock::now() + Patience);
+  ASSERT_TRUE(name.has_value()) << "no name printed";
+  EXPECT_TRUE(name->starts_with("diagram-") && name->ends_with(".png") && name->size() == 29) << *name;
+  platform::Framebuffer saved;
+  ASSERT_TRUE(platform::loadPng(folder + "/" + *name, saved)) << folder + "/" + *name;
+  EXPECT_EQ(differences(saved, shown), "") << "the cursor as shown, nothing else";
+
+  make(XK_r, RectA, RectB);
+  settled({element(Kind::Ellipse, EllipseA, EllipseB), element(Kind::Rectangle, RectA, RectB)},
+          "a rectangle");
+  closeWindow();
+  std::istringstream steps(fileText(session));
+  std::vector<std::string> keys;
+  for (std::string step; std::getline(steps, step, '\n');) {
+    for (std::size_t start = 0; start < step.size();) {
+      const std::size_t end = std::min(step.find("; ", start), step.size());
+      if (step.compare(start, 4, "key ") == 0) keys.push_back(step.substr(start, end - start));
+      start = end + 2;
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"key alt+e", "key alt+r"}));
+}
+
+}  // namespace
+}  // namespace e2e
