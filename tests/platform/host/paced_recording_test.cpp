@@ -12,10 +12,10 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/paced_input.h"
 #include "platform/host/script_line.h"
 #include "platform/host/session_file.h"
 #include "platform/host/session_recorder.h"
-#include "platform/host/paced_input.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
 
