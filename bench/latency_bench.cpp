@@ -6,20 +6,25 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/bench_session.h"
 #include "bench/present_clock.h"
+#include "platform/host/session_file.h"
+#include "platform/host/session_recorder.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_view.h"
 
-// latency-bench [SELECTED [EVENTS]]: the editor in a real window, mid-drag
-// with SELECTED elements selected (0: a press on empty space, so a motion
-// only moves the cursor). A second thread hands the window host one pointer
-// motion at a time and times it from its arrival in the event queue to the
-// end of the present that shows it: wall time, and the CPU time of the
-// program's thread meanwhile.
+// latency-bench [SELECTED [EVENTS [SESSION]]]: the editor in a real window,
+// mid-drag with SELECTED elements selected (0: a press on empty space, so a
+// motion only moves the cursor). A second thread hands the window host one
+// pointer motion at a time and times it from its arrival in the event queue
+// to the end of the present that shows it: wall time, and the CPU time of
+// the program's thread meanwhile. With SESSION, a new file, the window
+// records into it as diagram --session does.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -104,7 +109,7 @@ double quantile(std::vector<double> values, double q) {
   return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
-void report(int selected, const std::vector<Sample>& samples) {
+void report(int selected, bool recorded, const std::vector<Sample>& samples) {
   std::vector<double> wall;
   std::vector<double> cpu;
   for (const Sample& sample : samples) {
@@ -112,10 +117,10 @@ void report(int selected, const std::vector<Sample>& samples) {
     cpu.push_back(sample.cpuMs);
   }
   std::printf(
-      "latency selected=%d events=%zu wall_ms_median=%.3f wall_ms_p90=%.3f wall_ms_max=%.3f "
+      "latency selected=%d recorded=%d events=%zu wall_ms_median=%.3f wall_ms_p90=%.3f wall_ms_max=%.3f "
       "cpu_ms_median=%.3f cpu_ms_p90=%.3f\n",
-      selected, samples.size(), quantile(wall, 0.5), quantile(wall, 0.9), quantile(wall, 1.0),
-      quantile(cpu, 0.5), quantile(cpu, 0.9));
+      selected, recorded ? 1 : 0, samples.size(), quantile(wall, 0.5), quantile(wall, 0.9),
+      quantile(wall, 1.0), quantile(cpu, 0.5), quantile(cpu, 0.9));
 }
 
 }  // namespace
@@ -123,7 +128,13 @@ void report(int selected, const std::vector<Sample>& samples) {
 int main(int argc, char** argv) {
   const int selected = argc > 1 ? std::clamp(std::atoi(argv[1]), 0, BenchSession::MaxGridElements) : 1;
   const int events = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  platform::useWindowHost();
+  platform::WindowOptions options;
+  if (argc > 3) {
+    platform::SessionFile::Contents contents;
+    options.session =
+        std::make_unique<platform::SessionRecorder>(platform::SessionFile::open(argv[3], contents));
+  }
+  platform::useWindowHost(std::move(options));
   std::vector<Sample> samples;
   {
     BenchSession session;
@@ -140,6 +151,6 @@ int main(int argc, char** argv) {
     session.poller().run();
     feeder.join();
   }
-  report(selected, samples);
+  report(selected, argc > 3, samples);
   return samples.size() == static_cast<std::size_t>(events) ? 0 : 1;
 }

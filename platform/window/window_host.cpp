@@ -176,11 +176,13 @@ void WindowHost::beginPass() {
     if (endingSignal() != 0) endAtSignal();
     return;
   }
-  if (session_) session_->passBegins();
   takeEvents();
   // Between passes the picture is whole; once new input is handed over, the
   // cursor may already show it while the drawing does not yet.
   presentIfDue();
+  // The pass before is over, so its input counts: kept before any wait, once
+  // the picture is on its way.
+  if (session_) session_->passBegins();
   while (handOver()) {
     presentAndWait();
     takeEvents();
@@ -215,9 +217,12 @@ void WindowHost::recordHandOver(bool toRead) {
   }
 }
 
-// The input of the pass under way ended the program, or cause did.
+// The program ends in the pass under way: by the input of that pass when it
+// ended by itself; otherwise by cause (the window closing, a signal), after
+// seeing all it was handed.
 void WindowHost::endSession(std::string_view cause) {
   if (!session_) return;
+  if (!cause.empty()) session_->passBegins();
   session_->end(cause);
   session_.reset();
 }
