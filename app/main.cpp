@@ -20,7 +20,7 @@ bool openSession(const std::string& path, platform::WindowOptions& options) {
   platform::SessionFile::Contents contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
-    options.session = std::make_unique<platform::SessionRecorder>(std::move(file));
+    options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
   } catch (const platform::SessionError& error) {
     std::fprintf(stderr, "diagram: %s\n", error.what());
     return false;

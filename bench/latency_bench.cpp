@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   platform::WindowOptions options;
   if (argc > 3) {
     platform::SessionFile::Contents contents;
-    options.session =
-        std::make_unique<platform::SessionRecorder>(platform::SessionFile::open(argv[3], contents));
+    auto file = platform::SessionFile::open(argv[3], contents);
+    options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
   }
   platform::useWindowHost(std::move(options));
   std::vector<Sample> samples;

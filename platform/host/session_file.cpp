@@ -31,6 +31,10 @@ std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, Contents
   struct stat status {};
   if (fstat(descriptor, &status) != 0) throw SessionError(path + ": cannot open it: " + systemReason());
   if (!S_ISREG(status.st_mode)) throw SessionError(path + ": not a regular file");
+  if (static_cast<std::size_t>(status.st_size) > MaxScriptBytes) {
+    throw SessionError(path + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
+                       " MiB)");
+  }
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw SessionError(path + ": in use: another program holds its lock");
     throw SessionError(path + ": cannot lock it: " + systemReason());
@@ -44,6 +48,7 @@ std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, Contents
     if (got < 0) throw SessionError(path + ": cannot read it: " + systemReason());
     text.append(chunk, static_cast<std::size_t>(got));
   }
+  file->size_ = text.size();
   file->complete(text, contents);
   return file;
 }
@@ -92,6 +97,7 @@ bool SessionFile::append(std::string_view text, std::string& reason) {
       return false;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
+    size_ += static_cast<std::size_t>(written);
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -33,7 +34,8 @@ class SessionFile final {
 
   // Opens path, creating it if need be, takes its lock and reads it. Throws
   // SessionError when another program holds the lock, when the file is not
-  // a session or cannot be read; the file is then left as it was.
+  // a session, is longer than a script may be (MaxScriptBytes) or cannot be
+  // read; the file is then left as it was.
   static std::unique_ptr<SessionFile> open(const std::string& path, Contents& contents);
   SessionFile(const SessionFile&) = delete;
   SessionFile& operator=(const SessionFile&) = delete;
@@ -43,6 +45,8 @@ class SessionFile final {
   // the system's reason; a failed file takes nothing more.
   bool append(std::string_view text, std::string& reason);
   const std::string& path() const { return path_; }
+  // The bytes in the file.
+  std::size_t size() const { return size_; }
 
  private:
   SessionFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
@@ -50,6 +54,7 @@ class SessionFile final {
 
   std::string path_;
   int descriptor_;
+  std::size_t size_ = 0;
   bool failed_ = false;
 };
 

@@ -23,12 +23,23 @@ std::string waitLines(std::size_t waits) {
 
 }  // namespace
 
+SessionRecorder::SessionRecorder(std::unique_ptr<SessionFile> file, const InputScript& recorded)
+    : file_(std::move(file)), boundaries_(recorded.boundaries.size()) {
+  for (const auto& steps : recorded.boundaries) steps_ += steps.size();
+}
+
 void SessionRecorder::passBegins() {
   if (pending_.empty()) return;
   std::string text;
-  for (const Line& line : pending_) text += waitLines(line.waits) + line.steps + "\n";
+  std::size_t boundaries = 0;
+  std::size_t steps = 0;
+  for (const Line& line : pending_) {
+    text += waitLines(line.waits) + line.text + "\n";
+    boundaries += line.waits + 1;
+    steps += line.steps;
+  }
   pending_.clear();
-  write(text);
+  write(text, boundaries, steps);
 }
 
 void SessionRecorder::handedOver(const std::vector<InputStep>& steps) {
@@ -46,24 +57,36 @@ void SessionRecorder::handedOverToRead(const std::vector<InputStep>& steps) {
 // The waits before the ending input are left out: they would change nothing.
 void SessionRecorder::end(std::string_view cause) {
   std::string text;
-  for (const Line& line : pending_) text += "# ended by: " + line.steps + "\n";
+  for (const Line& line : pending_) text += "# ended by: " + line.text + "\n";
   if (!cause.empty()) text += "# ended by: " + std::string(cause) + "\n";
   pending_.clear();
-  write(text);
+  write(text, 0, 0);
   ended_ = true;
 }
 
 void SessionRecorder::add(const std::vector<InputStep>& steps) {
-  pending_.push_back({waits_, scriptLine(steps)});
+  pending_.push_back({waits_, steps.size(), scriptLine(steps)});
   waits_ = 0;
 }
 
-void SessionRecorder::write(const std::string& text) {
+void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
   if (ended_ || text.empty()) return;
+  if (file_->size() + text.size() > MaxScriptBytes || boundaries_ + boundaries > MaxScriptBoundaries ||
+      steps_ + steps > MaxScriptSteps) {
+    stop("full: a session holds no more than a script may");
+    return;
+  }
   std::string reason;
-  if (file_->append(text, reason)) return;
-  std::fprintf(stderr, "diagram: %s: cannot write it: %s; nothing more is recorded\n", file_->path().c_str(),
-               reason.c_str());
+  if (!file_->append(text, reason)) {
+    stop("cannot write it: " + reason);
+    return;
+  }
+  boundaries_ += boundaries;
+  steps_ += steps;
+}
+
+void SessionRecorder::stop(const std::string& why) {
+  std::fprintf(stderr, "diagram: %s: %s; nothing more is recorded\n", file_->path().c_str(), why.c_str());
   ended_ = true;
 }
 

@@ -14,10 +14,13 @@ namespace platform {
 // Writes what a host hands over to the program into its session file, one
 // line a pass boundary as the headless host replays them. A pass's input is
 // written once the next pass begins, so the input that ended the program is
-// known, and kept only as a comment.
+// known, and kept only as a comment. The file never grows past what a script
+// may hold, so that it can always be opened again: a full session records
+// no more, with a warning.
 class SessionRecorder final {
  public:
-  explicit SessionRecorder(std::unique_ptr<SessionFile> file) : file_(std::move(file)) {}
+  // recorded: what the file holds so far.
+  SessionRecorder(std::unique_ptr<SessionFile> file, const InputScript& recorded);
 
   // The loop went on to another pass: the input of the one before counts.
   void passBegins();
@@ -32,13 +35,18 @@ class SessionRecorder final {
  private:
   struct Line {
     std::size_t waits;  // boundaries with nothing new before it
-    std::string steps;
+    std::size_t steps;
+    std::string text;
   };
 
   void add(const std::vector<InputStep>& steps);
-  void write(const std::string& text);
+  // boundaries and steps: how many text adds.
+  void write(const std::string& text, std::size_t boundaries, std::size_t steps);
+  void stop(const std::string& why);
 
   std::unique_ptr<SessionFile> file_;
+  std::size_t boundaries_ = 0;  // in the file
+  std::size_t steps_ = 0;
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way
   bool ended_ = false;

@@ -121,7 +121,8 @@ struct RecordedRun {
 
 RecordedRun recordRun(const std::string& path, std::vector<Burst> bursts) {
   platform::SessionFile::Contents contents;
-  auto session = std::make_unique<platform::SessionRecorder>(platform::SessionFile::open(path, contents));
+  auto file = platform::SessionFile::open(path, contents);
+  auto session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
   auto owned = std::make_unique<RecordedHost>(std::move(bursts), std::move(session));
   RecordedHost& host = *owned;
   platform::installHost(std::move(owned));

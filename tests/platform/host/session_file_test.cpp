@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,15 @@ TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
     EXPECT_NE(error.find(path + ": " + c.error), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(fileText(path), c.text) << c.name;
   }
+}
+
+TEST(SessionFile, AFileLongerThanAScriptMayBeIsRefusedUnread) {
+  const std::string path = scratchPath("long.session");
+  writeText(path, Header);
+  std::filesystem::resize_file(path, platform::MaxScriptBytes + 1);
+  EXPECT_NE(refusal(path).find(path + ": longer than a script may be (64 MiB)"), std::string::npos)
+      << refusal(path);
+  EXPECT_EQ(std::filesystem::file_size(path), platform::MaxScriptBytes + 1);
 }
 
 TEST(SessionFile, OnlyARegularFileCanHoldASession) {

@@ -24,7 +24,8 @@ class SessionRecorderTest : public ::testing::Test {
  protected:
   SessionRecorderTest() : path(scratchPath("test.session")) {
     SessionFile::Contents contents;
-    recorder = std::make_unique<SessionRecorder>(SessionFile::open(path, contents));
+    auto file = SessionFile::open(path, contents);
+    recorder = std::make_unique<SessionRecorder>(std::move(file), contents.script);
   }
 
   // One pass of the loop: its boundary handed over steps (or nothing).
@@ -100,6 +101,36 @@ TEST_F(SessionRecorderTest, WhatAReadWasHandedFollowsItsPassBoundary) {
   recorder->handedOverToRead(stepsOf("bytes 0"));
   recorder->passBegins();
   EXPECT_EQ(recorded(), "wait\nkey &\nmove 2 2\nbytes 0\n");
+}
+
+// A session stays one that opens again: it never grows past what a script
+// may hold, and says so when it stops.
+TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
+  const std::string path = scratchPath("full.session");
+  const std::string header(SessionFile::Header);
+  const std::size_t room = 40;
+  writeText(path,
+            header + "#" + std::string(platform::MaxScriptBytes - header.size() - room - 2, '.') + "\n");
+  std::string warning;
+  {
+    SessionFile::Contents contents;
+    auto file = SessionFile::open(path, contents);
+    SessionRecorder recorder(std::move(file), contents.script);
+    ::testing::internal::CaptureStderr();
+    for (const char* steps : {"move 100 200; down left", "move 300 400; up left", "key alt+r"}) {
+      recorder.passBegins();
+      recorder.handedOver(stepsOf(steps));
+    }
+    recorder.passBegins();
+    warning = ::testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(warning, "diagram: " + path +
+                         ": full: a session holds no more than a script may; nothing more is recorded\n");
+  const std::string text = fileText(path);
+  EXPECT_LE(text.size(), platform::MaxScriptBytes);
+  EXPECT_TRUE(text.ends_with("\nmove 100 200; down left\n")) << "what fitted was kept";
+  SessionFile::Contents again;
+  EXPECT_NO_THROW(SessionFile::open(path, again));
 }
 
 }  // namespace
