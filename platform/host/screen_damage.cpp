@@ -23,14 +23,16 @@ const std::uint8_t* ScreenDamage::row(const Framebuffer& screen, const MouseDriv
 }
 
 // The cursor is drawn on the picture, never into the framebuffer, so its
-// moves are damage that no raster reports.
+// moves are damage that no raster reports. Hidden and shown again at the
+// same place, it changes nothing.
 void ScreenDamage::addCursorMoves(Damage& damage, const MouseDriver& mouse, bool whole) {
-  if (cursorVersion_ == mouse.cursorVersion() && !whole) return;
+  const CursorImage cursor = mouse.cursorImage();
+  if (cursor == shownCursor_ && !whole) return;
   damage.include(cursor_);
   cursor_.clear();
   mouse.markCursor(cursor_);
   damage.include(cursor_);
-  cursorVersion_ = mouse.cursorVersion();
+  shownCursor_ = cursor;
 }
 
 }  // namespace platform

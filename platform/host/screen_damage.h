@@ -28,7 +28,7 @@ class ScreenDamage final {
   void addCursorMoves(Damage& damage, const MouseDriver& mouse, bool whole);
 
   Damage cursor_;
-  std::optional<std::uint32_t> cursorVersion_;
+  std::optional<CursorImage> shownCursor_;
   std::vector<Area> areas_;
   std::array<std::uint8_t, ScreenWidth> row_{};  // a row with the cursor on it
 };

@@ -148,6 +148,11 @@ void MouseDriver::markCursor(Damage& damage) const {
   damage.add(left, top, left + CursorSize - 1, top + CursorSize - 1);
 }
 
+CursorImage MouseDriver::cursorImage() const {
+  if (!cursorShown()) return {};
+  return {true, x_ - hotX_, y_ - hotY_, masks_};
+}
+
 void MouseDriver::reset() {
   if (cursorShown()) cursorChanged();
   showCounter_ = -1;

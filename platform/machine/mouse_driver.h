@@ -19,6 +19,16 @@ enum MouseFunction : std::uint16_t {
   DefineGraphicsCursor = 9,
 };
 
+// What the cursor puts on the picture; equal images look the same.
+struct CursorImage {
+  bool shown = false;
+  int left = 0;  // screen position of the cursor's top left pixel
+  int top = 0;
+  std::array<std::uint16_t, 32> masks{};
+
+  bool operator==(const CursorImage&) const = default;
+};
+
 // The stand-in for the mouse driver: the functions above, the pointer and buttons the host feeds it, and the
 // cursor it puts on the presented picture (never into the framebuffer).
 class MouseDriver {
@@ -53,6 +63,7 @@ class MouseDriver {
   bool cursorOnRow(int y) const;
   // Marks the pixels the cursor covers when it is shown.
   void markCursor(Damage& damage) const;
+  CursorImage cursorImage() const;
 
  private:
   void reset();
