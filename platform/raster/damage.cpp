@@ -13,15 +13,34 @@ bool onScreenColumn(int x) { return x >= 0 && x < ScreenWidth; }
 
 }  // namespace
 
+inline void Damage::mark(int top, int bottom, std::uint64_t columns) {
+  const unsigned last = static_cast<unsigned>(bottom) / TileHeight;
+  for (unsigned band = static_cast<unsigned>(top) / TileHeight; band <= last; ++band) bands_[band] |= columns;
+}
+
+inline std::uint64_t Damage::columnsFrom(int left, int right) {
+  const unsigned first = static_cast<unsigned>(left) / TileWidth;
+  const unsigned last = static_cast<unsigned>(right) / TileWidth;
+  return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
+}
+
+void Damage::addRecorded(int left, int top, int right, int bottom) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, ScreenWidth - 1);
+  bottom = std::min(bottom, ScreenHeight - 1);
+  if (left <= right && top <= bottom) mark(top, bottom, columnsFrom(left, right));
+}
+
 // A frame within a few tiles either way marks nearly every tile of its box,
 // in one mark instead of three.
 void Damage::addFrameRecorded(int left, int top, int right, int bottom) {
   if (right - left < 2 * TileWidth || bottom - top < 2 * TileHeight) {
-    addClipped(left, top, right, bottom);
+    addRecorded(left, top, right, bottom);
     return;
   }
-  addClipped(left, top, right, top);
-  addClipped(left, bottom, right, bottom);
+  addRecorded(left, top, right, top);
+  addRecorded(left, bottom, right, bottom);
   const std::uint64_t sides = (onScreenColumn(left) ? columnsFrom(left, left) : 0) |
                               (onScreenColumn(right) ? columnsFrom(right, right) : 0);
   top = std::max(top, 0);

@@ -37,7 +37,7 @@ class Damage {
   // The pixels from (left, top) to (right, bottom), both included.
   // REQUIRES: left <= right, top <= bottom.
   void add(int left, int top, int right, int bottom) {
-    if (recording_) addClipped(left, top, right, bottom);
+    if (recording_) addRecorded(left, top, right, bottom);
   }
   // The outline of that box alone: its top and bottom rows, its side columns.
   void addFrame(int left, int top, int right, int bottom) {
@@ -59,28 +59,15 @@ class Damage {
   void collectAreas(std::vector<Area>& areas) const;
 
  private:
+  // Out of line, so that the rasters of a framebuffer that ignores damage
+  // keep their registers for the figure.
+  void addRecorded(int left, int top, int right, int bottom);
   void addFrameRecorded(int left, int top, int right, int bottom);
   void addLineRecorded(int x1, int y1, int x2, int y2);
-  // Inline, since most figures are small and mark once.
-  void addClipped(int left, int top, int right, int bottom) {
-    left = left < 0 ? 0 : left;
-    top = top < 0 ? 0 : top;
-    right = right < ScreenWidth ? right : ScreenWidth - 1;
-    bottom = bottom < ScreenHeight ? bottom : ScreenHeight - 1;
-    if (left <= right && top <= bottom) mark(top, bottom, columnsFrom(left, right));
-  }
   // REQUIRES: 0 <= top <= bottom < ScreenHeight.
-  void mark(int top, int bottom, std::uint64_t columns) {
-    const unsigned last = static_cast<unsigned>(bottom) / TileHeight;
-    for (unsigned band = static_cast<unsigned>(top) / TileHeight; band <= last; ++band)
-      bands_[band] |= columns;
-  }
+  void mark(int top, int bottom, std::uint64_t columns);
   // REQUIRES: 0 <= left <= right < ScreenWidth.
-  static std::uint64_t columnsFrom(int left, int right) {
-    const unsigned first = static_cast<unsigned>(left) / TileWidth;
-    const unsigned last = static_cast<unsigned>(right) / TileWidth;
-    return (std::uint64_t{2} << last) - (std::uint64_t{1} << first);
-  }
+  static std::uint64_t columnsFrom(int left, int right);
 
   std::array<std::uint64_t, Bands> bands_{};
   bool recording_;
