@@ -13,6 +13,8 @@
 
 #include "bench/bench_session.h"
 #include "bench/present_clock.h"
+#include "bench/pushed_input.h"
+#include "bench/quantile.h"
 #include "platform/host/session_file.h"
 #include "platform/host/session_recorder.h"
 #include "platform/window/window_host.h"
@@ -42,44 +44,12 @@ struct Positions {
 constexpr auto Spacing = std::chrono::milliseconds(25);
 constexpr auto PresentTimeout = std::chrono::milliseconds(2000);
 
-std::chrono::nanoseconds cpuOf(clockid_t clock) {
-  timespec cpu{};
-  clock_gettime(clock, &cpu);
-  return std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
-}
-
-void pushMotion(int x, int y) {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.x = x;
-  event.motion.y = y;
-  SDL_PushEvent(&event);
-}
-
-void pushButton(Uint32 type) {
-  SDL_Event event{};
-  event.type = type;
-  event.button.button = SDL_BUTTON_LEFT;
-  event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  event.button.clicks = 1;
-  SDL_PushEvent(&event);
-}
-
-void pushEscape() {
-  SDL_Event event{};
-  event.type = SDL_KEYDOWN;
-  event.key.state = SDL_PRESSED;
-  event.key.keysym.sym = SDLK_ESCAPE;
-  event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  SDL_PushEvent(&event);
-}
-
 std::vector<Sample> feed(Positions at, int events, clockid_t programCpu) {
   std::vector<Sample> samples;
   for (int i = 0; i < events; ++i) {
     std::this_thread::sleep_for(Spacing);
     const PresentTime before = lastPresent();
-    const auto cpuBefore = cpuOf(programCpu);
+    const auto cpuBefore = cpuTime(programCpu);
     const Clock::time_point sent = Clock::now();
     pushMotion(i % 2 == 0 ? at.x1 : at.x0, at.y);
     const PresentTime shown = waitForPresentAfter(before.count, PresentTimeout);
@@ -91,22 +61,8 @@ std::vector<Sample> feed(Positions at, int events, clockid_t programCpu) {
     samples.push_back({std::chrono::duration<double, std::milli>(shown.wall - sent).count(),
                        std::chrono::duration<double, std::milli>(shown.threadCpu - cpuBefore).count()});
   }
-  // End the drag, put the selection tool away and leave the program.
-  std::this_thread::sleep_for(Spacing);
-  pushButton(SDL_MOUSEBUTTONDOWN);
-  std::this_thread::sleep_for(Spacing);
-  pushButton(SDL_MOUSEBUTTONUP);
-  std::this_thread::sleep_for(Spacing);
-  pushEscape();
-  std::this_thread::sleep_for(Spacing);
-  pushEscape();
+  pushSessionEnd(Spacing);
   return samples;
-}
-
-double quantile(std::vector<double> values, double q) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
 }
 
 void report(int selected, bool recorded, const std::vector<Sample>& samples) {

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -11,6 +12,7 @@ namespace {
 std::mutex guard;
 std::condition_variable presented;
 PresentTime latest;
+std::atomic<void (*)()> probed{nullptr};
 
 void presentEnded() {
   const PresentTime now{0, std::chrono::steady_clock::now(), threadCpuTime()};
@@ -19,15 +21,20 @@ void presentEnded() {
     latest = PresentTime{latest.count + 1, now.wall, now.threadCpu};
   }
   presented.notify_all();
+  if (void (*const probe)() = probed.load()) probe();
 }
 
 }  // namespace
 
-std::chrono::nanoseconds threadCpuTime() {
+std::chrono::nanoseconds cpuTime(clockid_t clock) {
   timespec cpu{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  clock_gettime(clock, &cpu);
   return std::chrono::seconds(cpu.tv_sec) + std::chrono::nanoseconds(cpu.tv_nsec);
 }
+
+std::chrono::nanoseconds threadCpuTime() { return cpuTime(CLOCK_THREAD_CPUTIME_ID); }
+
+void setPresentProbe(void (*probe)()) { probed.store(probe); }
 
 PresentTime lastPresent() {
   const std::lock_guard<std::mutex> lock(guard);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,10 @@
 
 namespace platform {
 namespace {
+
+// A nap between two batches of input while a present waits: shorter than a
+// refresh, longer than a fast mouse's reports are apart.
+constexpr std::chrono::milliseconds QuietInput(3);
 
 constexpr const char* WindowTitle = "diagram";
 // The desktop entry finds the window by its class.
@@ -253,21 +258,31 @@ bool WindowHost::waitForEvent(int timeoutMilliseconds) {
   return true;
 }
 
-// A changed picture is shown before waiting, but no sooner than the next
-// refresh; input that comes meanwhile is handled first.
+// A changed picture is shown no sooner than the next refresh. Meanwhile the
+// input is taken in batches, a short nap apart, so that a fast mouse's
+// motions collapse into one pass a batch. A nap that brought nothing means
+// the input has stopped: its picture is shown at once rather than a refresh
+// later, though never twice in a row before a refresh is due.
 void WindowHost::presentAndWait() {
   if (presenter_->dirty()) {
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
-    if (wait.count() > 0 && waitForEvent(static_cast<int>(wait.count()))) return;
-    presenter_->present(framebuffer_, mouse_);
+    auto nap = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
+    if (!presentedEarly_) nap = std::min(nap, QuietInput);
+    if (nap.count() > 0) {
+      SDL_Delay(static_cast<Uint32>(nap.count()));
+      if (waitForEvent(0)) return;
+    }
+    present();
   }
   waitForEvent(-1);
 }
 
 void WindowHost::presentIfDue() {
-  if (presenter_->dirty() && presenter_->untilDue() == WindowPresenter::Clock::duration::zero()) {
-    presenter_->present(framebuffer_, mouse_);
-  }
+  if (presenter_->dirty() && presenter_->untilDue() == WindowPresenter::Clock::duration::zero()) present();
+}
+
+void WindowHost::present() {
+  presentedEarly_ = presenter_->untilDue() > WindowPresenter::Clock::duration::zero();
+  presenter_->present(framebuffer_, mouse_);
 }
 
 // What the window shows is saved: a picture not presented yet is shown first.

@@ -69,6 +69,7 @@ class WindowHost final : public Host {
   bool waitForEvent(int timeoutMilliseconds);
   void presentAndWait();
   void presentIfDue();
+  void present();
   void handle(const SDL_Event& event);
   void handleKey(const SDL_KeyboardEvent& key);
   void handleText(const SDL_TextInputEvent& text);
@@ -90,6 +91,8 @@ class WindowHost final : public Host {
   std::unique_ptr<SessionRecorder> session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
+  // The last present came before a refresh was due.
+  bool presentedEarly_ = false;
   PacedInput input_;
   WindowButtons buttons_{&input_};
   // The pointer came in or the focus came back: a release may have gone

@@ -4,12 +4,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <thread>
 
 namespace platform {
 namespace {
+
+// How long the host has to end the program before this thread does. SDL
+// takes in every event the display server has sent before it hands over
+// the first, which with a flood of them queued can take seconds.
+constexpr auto HostsTurn = std::chrono::milliseconds(50);
 
 std::atomic<int> taken{0};
 std::atomic<void (*)()> waker{nullptr};
@@ -28,9 +33,9 @@ void takeOne(sigset_t set) {
   taken.store(signal);
   if (void (*const wake)() = waker.load()) {
     wake();
-  } else {
-    endBySignal(signal);
+    std::this_thread::sleep_for(HostsTurn);
   }
+  endBySignal(signal);
 }
 
 }  // namespace
@@ -50,7 +55,6 @@ void setSignalWaker(void (*wake)()) { waker.store(wake); }
 int endingSignal() { return taken.load(); }
 
 void endBySignal(int signal) {
-  std::fflush(nullptr);
   std::signal(signal, SIG_DFL);
   sigset_t only;
   sigemptyset(&only);

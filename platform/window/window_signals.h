@@ -12,7 +12,8 @@ namespace platform {
 // REQUIRES: the program has made no thread yet, which would take them.
 void takeEndingSignals();
 // While a window is open its host ends the program, woken by wake, which the
-// taking thread calls; without one that thread ends the program itself.
+// taking thread calls; without one, or if the host has not ended it soon
+// after, that thread ends the program itself.
 void setSignalWaker(void (*wake)());
 // The signal taken; 0 while none was.
 int endingSignal();

@@ -109,6 +109,17 @@ TEST(PacedInput, EveryChangeReachesTheLoopInOrder) {
          in.button(M, false);
        },
        {"mouseMoved 3,4", "leftButtonDown", "leftButtonDown"}},
+      // A fast mouse: between two passes only the last place counts, and a
+      // press or a release lands where the pointer was when it came.
+      {"a hundred motions between each change",
+       [](PacedInput& in) {
+         for (int x = 0; x < 100; ++x) in.motion(x, 1);
+         in.button(L, true);
+         for (int x = 100; x < 200; ++x) in.motion(x, 2);
+         in.button(L, false);
+         for (int x = 200; x < 300; ++x) in.motion(x, 3);
+       },
+       {"mouseMoved 99,1", "leftButtonDown", "mouseMoved 199,2", "leftButtonUp", "mouseMoved 299,3"}},
       {"a late release, after the button's last change still queued",
        [](PacedInput& in) {
          in.motion(5, 5);
