@@ -183,7 +183,12 @@ class Grid:
             time.sleep(0.2)
 
     def memory_bytes(self):
-        return self.page.evaluate('diagramModule.HEAPU8.buffer.byteLength')
+        """The instance's linear memory, and how much of its heap a run of
+        ever smaller allocations can still take (the session ends there)."""
+        return self.page.evaluate(
+            '[diagramModule.HEAPU8.buffer.byteLength, (() => { let free = 0;'
+            ' for (let size = 1 << 20; size >= 16; size >>= 1) while (diagramModule._malloc(size)) free += size;'
+            ' return free; })()]')
 
 
 def latency_figures(browser, url, selected):
@@ -209,7 +214,6 @@ def report(page_dir, runs):
         files = loaded_bytes(page)
         page.close()
         latencies = {}
-        memory = 0
         for selected in (0, 1, 1000):
             samples = [latency_figures(browser, editor_server.url, selected) for _ in range(runs)]
             latencies[selected] = [
@@ -217,7 +221,7 @@ def report(page_dir, runs):
                 median([percentile(times[0], 0.9) for times, _ in samples]),
                 median([median(times[1]) for times, _ in samples]),
                 median([percentile(times[1], 0.9) for times, _ in samples])]
-            memory = max(memory, max(m for _, m in samples))
+        memory, free = samples[0][1]
         editor_server.close()
         empty_server.close()
 
@@ -236,7 +240,8 @@ def report(page_dir, runs):
         print(f'| {name} | {size} |')
     print(f'| all | {total} ({total / 1024:.1f} KiB) |')
     print()
-    print(f'Linear memory of the wasm instance, after 1,000 elements: {memory} bytes ({memory / 1048576:.1f} MiB).')
+    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.1f} MiB); after 1,000 elements'
+          f' and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
           f'{MOTIONS} motions a run)')
