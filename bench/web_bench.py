@@ -85,12 +85,22 @@ def settle(browser, most_seconds=30):
         last = now
 
 
-def idle_percent(browser):
+def script_seconds(page):
+    """The time the page has run scripts (the program included), from its
+    own performance metrics."""
+    metrics = page.call('Performance.getMetrics')['metrics']
+    return next(metric['value'] for metric in metrics if metric['name'] == 'ScriptDuration')
+
+
+def idle_figures(browser, page):
+    """The renderers' CPU over the idle time, in % of a core, and the
+    milliseconds of it that the page spent running scripts."""
     settle(browser)
-    before = renderer_cpu_seconds(browser)
+    page.call('Performance.enable')
+    before, scripts_before = renderer_cpu_seconds(browser), script_seconds(page)
     time.sleep(IDLE_SECONDS)
-    after = renderer_cpu_seconds(browser)
-    return 100 * (after - before) / IDLE_SECONDS
+    after, scripts_after = renderer_cpu_seconds(browser), script_seconds(page)
+    return 100 * (after - before) / IDLE_SECONDS, 1000 * (scripts_after - scripts_before)
 
 
 def loaded_bytes(page):
@@ -99,13 +109,15 @@ def loaded_bytes(page):
 
 
 def whole_page_figures(browser, url, editor, runs):
-    starts, idles = [], []
+    starts, idles, scripts = [], [], []
     for _ in range(runs):
         page = open_page(browser, url)
         starts.append(first_picture_ms(page, editor))
-        idles.append(idle_percent(browser))
+        idle, script = idle_figures(browser, page)
+        idles.append(idle)
+        scripts.append(script)
         page.close()
-    return median(starts), median(idles)
+    return median(starts), median(idles), median(scripts)
 
 
 class Grid:
@@ -207,8 +219,8 @@ def report(page_dir, runs):
         with open(os.path.join(empty_dir, 'index.html'), 'w') as file:
             file.write(EMPTY_PAGE)
         editor_server, empty_server = PageServer(page_dir), PageServer(empty_dir)
-        editor_start, editor_idle = whole_page_figures(browser, editor_server.url, True, runs)
-        empty_start, empty_idle = whole_page_figures(browser, empty_server.url, False, runs)
+        editor_start, editor_idle, editor_scripts = whole_page_figures(browser, editor_server.url, True, runs)
+        empty_start, empty_idle, empty_scripts = whole_page_figures(browser, empty_server.url, False, runs)
         page = open_page(browser, editor_server.url)
         page.wait_until('window.presents.length > 0')
         files = loaded_bytes(page)
@@ -228,10 +240,10 @@ def report(page_dir, runs):
     print(f'## The page in headless Chromium (median of {runs} runs)')
     print()
     print(f'| page | navigation start to first picture, ms | idle CPU of its renderers over {IDLE_SECONDS} s,'
-          ' % of a core |')
-    print('| --- | --- | --- |')
-    print(f'| editor (first putImageData) | {editor_start:.1f} | {editor_idle:.3f} |')
-    print(f'| empty page (first paint) | {empty_start:.1f} | {empty_idle:.3f} |')
+          ' % of a core | scripts run meanwhile, ms |')
+    print('| --- | --- | --- | --- |')
+    print(f'| editor (first putImageData) | {editor_start:.1f} | {editor_idle:.3f} | {editor_scripts:.1f} |')
+    print(f'| empty page (first paint) | {empty_start:.1f} | {empty_idle:.3f} | {empty_scripts:.1f} |')
     print()
     total = sum(size for _, size in files)
     print('| file | bytes |')
@@ -240,7 +252,7 @@ def report(page_dir, runs):
         print(f'| {name} | {size} |')
     print(f'| all | {total} ({total / 1024:.1f} KiB) |')
     print()
-    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.1f} MiB); after 1,000 elements'
+    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after 1,000 elements'
           f' and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
