@@ -7,6 +7,7 @@ tables for docs/performance.md.
     web_bench.py PAGE_DIR [RUNS]"""
 
 import os
+import shutil
 import statistics
 import sys
 import tempfile
@@ -23,6 +24,10 @@ MOTIONS = 100
 # 16x19 pixels, each element from (2, 2) to (12, 14) in its cell.
 COLUMNS, CELL_WIDTH, CELL_HEIGHT = 40, 16, 19
 EMPTY_PAGE = '<!doctype html><title>empty</title><body style="background:#000"></body>'
+# The editor's page less the program: what a line of text costs a renderer.
+TEXT_PAGE = ('<!doctype html><title>text</title><link rel="stylesheet" href="page.css">'
+             '<body><p id="keys"><kbd>Alt+L</kbd> line <kbd>Alt+R</kbd> rectangle <kbd>Alt+E</kbd> ellipse'
+             ' <kbd>Alt+S</kbd> select</p></body>')
 
 # A pointer motion's time stamp and when its listener ran, kept from outside;
 # the event the page listens to for motions.
@@ -42,18 +47,24 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(fraction * len(ordered)))] if ordered else float('nan')
 
 
-def renderer_cpu_seconds(browser):
-    """CPU time of all the browser's renderer processes, from /proc."""
-    total = 0
+def renderer_seconds(browser):
+    """CPU time of each of the browser's renderer processes, from /proc."""
+    times = {}
     for process in browser.call('SystemInfo.getProcessInfo')['processInfo']:
         if process['type'] != 'renderer':
             continue
         try:
             with open(f"/proc/{process['id']}/schedstat") as file:
-                total += int(file.read().split()[0])
+                times[process['id']] = int(file.read().split()[0]) / 1e9
         except OSError:
             pass
-    return total / 1e9
+    return times
+
+
+def busiest_since(before, after):
+    """The renderer that has worked most since before: the one that loaded
+    the page just opened."""
+    return max(after, key=lambda pid: after[pid] - before.get(pid, 0))
 
 
 def open_page(browser, url, script=''):
@@ -72,14 +83,14 @@ def first_picture_ms(page, editor):
     return page.wait_until("(performance.getEntriesByName('first-paint')[0] || {}).startTime")
 
 
-def settle(browser, most_seconds=30):
-    """Waits for a second in which the renderers do next to nothing: the
+def settle(browser, renderer, most_seconds=30):
+    """Waits for a second in which the renderer does next to nothing: the
     first seconds of a page with text go on its fonts, whatever the page."""
     deadline = time.monotonic() + most_seconds
-    last = renderer_cpu_seconds(browser)
+    last = renderer_seconds(browser)[renderer]
     while time.monotonic() < deadline:
         time.sleep(1)
-        now = renderer_cpu_seconds(browser)
+        now = renderer_seconds(browser)[renderer]
         if now - last < 0.002:
             return
         last = now
@@ -92,14 +103,14 @@ def script_seconds(page):
     return next(metric['value'] for metric in metrics if metric['name'] == 'ScriptDuration')
 
 
-def idle_figures(browser, page):
-    """The renderers' CPU over the idle time, in % of a core, and the
+def idle_figures(browser, page, renderer):
+    """The page's renderer's CPU over the idle time, in % of a core, and the
     milliseconds of it that the page spent running scripts."""
-    settle(browser)
+    settle(browser, renderer)
     page.call('Performance.enable')
-    before, scripts_before = renderer_cpu_seconds(browser), script_seconds(page)
+    before, scripts_before = renderer_seconds(browser)[renderer], script_seconds(page)
     time.sleep(IDLE_SECONDS)
-    after, scripts_after = renderer_cpu_seconds(browser), script_seconds(page)
+    after, scripts_after = renderer_seconds(browser)[renderer], script_seconds(page)
     return 100 * (after - before) / IDLE_SECONDS, 1000 * (scripts_after - scripts_before)
 
 
@@ -111,9 +122,10 @@ def loaded_bytes(page):
 def whole_page_figures(browser, url, editor, runs):
     starts, idles, scripts = [], [], []
     for _ in range(runs):
+        before = renderer_seconds(browser)
         page = open_page(browser, url)
         starts.append(first_picture_ms(page, editor))
-        idle, script = idle_figures(browser, page)
+        idle, script = idle_figures(browser, page, busiest_since(before, renderer_seconds(browser)))
         idles.append(idle)
         scripts.append(script)
         page.close()
@@ -218,9 +230,16 @@ def report(page_dir, runs):
     with tempfile.TemporaryDirectory() as empty_dir, devtools.Browser() as browser:
         with open(os.path.join(empty_dir, 'index.html'), 'w') as file:
             file.write(EMPTY_PAGE)
+        with open(os.path.join(empty_dir, 'text.html'), 'w') as file:
+            file.write(TEXT_PAGE)
+        shutil.copy(os.path.join(page_dir, 'page.css'), empty_dir)
         editor_server, empty_server = PageServer(page_dir), PageServer(empty_dir)
-        editor_start, editor_idle, editor_scripts = whole_page_figures(browser, editor_server.url, True, runs)
-        empty_start, empty_idle, empty_scripts = whole_page_figures(browser, empty_server.url, False, runs)
+        pages = {
+            'editor (first putImageData)': whole_page_figures(browser, editor_server.url, True, runs),
+            'empty black page (first paint)': whole_page_figures(browser, empty_server.url, False, runs),
+            'the keys line alone, no program (first paint)':
+                whole_page_figures(browser, empty_server.url + 'text.html', False, runs),
+        }
         page = open_page(browser, editor_server.url)
         page.wait_until('window.presents.length > 0')
         files = loaded_bytes(page)
@@ -239,11 +258,11 @@ def report(page_dir, runs):
 
     print(f'## The page in headless Chromium (median of {runs} runs)')
     print()
-    print(f'| page | navigation start to first picture, ms | idle CPU of its renderers over {IDLE_SECONDS} s,'
+    print(f'| page | navigation start to first picture, ms | idle CPU of its renderer over {IDLE_SECONDS} s,'
           ' % of a core | scripts run meanwhile, ms |')
     print('| --- | --- | --- | --- |')
-    print(f'| editor (first putImageData) | {editor_start:.1f} | {editor_idle:.3f} | {editor_scripts:.1f} |')
-    print(f'| empty page (first paint) | {empty_start:.1f} | {empty_idle:.3f} | {empty_scripts:.1f} |')
+    for name, (start, idle, scripts) in pages.items():
+        print(f'| {name} | {start:.1f} | {idle:.3f} | {scripts:.1f} |')
     print()
     total = sum(size for _, size in files)
     print('| file | bytes |')
