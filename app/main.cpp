@@ -17,7 +17,7 @@ constexpr int BadUse = 2;
 // Reads the session so far, which the window replays before anything is
 // shown, and keeps the file open to append to.
 bool openSession(const std::string& path, platform::WindowOptions& options) {
-  platform::SessionFile::Contents contents;
+  platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
     options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const int events = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
   platform::WindowOptions options;
   if (argc > 3) {
-    platform::SessionFile::Contents contents;
+    platform::SessionText contents;
     auto file = platform::SessionFile::open(argv[3], contents);
     options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
   }

@@ -23,8 +23,8 @@ std::string waitLines(std::size_t waits) {
 
 }  // namespace
 
-SessionRecorder::SessionRecorder(std::unique_ptr<SessionFile> file, const InputScript& recorded)
-    : file_(std::move(file)), boundaries_(recorded.boundaries.size()) {
+SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, const InputScript& recorded)
+    : log_(std::move(log)), boundaries_(recorded.boundaries.size()) {
   for (const auto& steps : recorded.boundaries) steps_ += steps.size();
 }
 
@@ -71,13 +71,13 @@ void SessionRecorder::add(const std::vector<InputStep>& steps) {
 
 void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
   if (ended_ || text.empty()) return;
-  if (file_->size() + text.size() > MaxScriptBytes || boundaries_ + boundaries > MaxScriptBoundaries ||
+  if (log_->size() + text.size() > MaxScriptBytes || boundaries_ + boundaries > MaxScriptBoundaries ||
       steps_ + steps > MaxScriptSteps) {
     stop("full: a session holds no more than a script may");
     return;
   }
   std::string reason;
-  if (!file_->append(text, reason)) {
+  if (!log_->append(text, reason)) {
     stop("cannot write it: " + reason);
     return;
   }
@@ -86,7 +86,7 @@ void SessionRecorder::write(const std::string& text, std::size_t boundaries, std
 }
 
 void SessionRecorder::stop(const std::string& why) {
-  std::fprintf(stderr, "diagram: %s: %s; nothing more is recorded\n", file_->path().c_str(), why.c_str());
+  std::fprintf(stderr, "diagram: %s: %s; nothing more is recorded\n", log_->name().c_str(), why.c_str());
   ended_ = true;
 }
 

@@ -7,20 +7,20 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
-#include "platform/host/session_file.h"
+#include "platform/host/session_log.h"
 
 namespace platform {
 
-// Writes what a host hands over to the program into its session file, one
+// Writes what a host hands over to the program into its session log, one
 // line a pass boundary as the headless host replays them. A pass's input is
 // written once the next pass begins, so the input that ended the program is
-// known, and kept only as a comment. The file never grows past what a script
+// known, and kept only as a comment. The log never grows past what a script
 // may hold, so that it can always be opened again: a full session records
 // no more, with a warning.
 class SessionRecorder final {
  public:
-  // recorded: what the file holds so far.
-  SessionRecorder(std::unique_ptr<SessionFile> file, const InputScript& recorded);
+  // recorded: what the log holds so far.
+  SessionRecorder(std::unique_ptr<SessionLog> log, const InputScript& recorded);
 
   // The loop went on to another pass: the input of the one before counts.
   void passBegins();
@@ -44,8 +44,8 @@ class SessionRecorder final {
   void write(const std::string& text, std::size_t boundaries, std::size_t steps);
   void stop(const std::string& why);
 
-  std::unique_ptr<SessionFile> file_;
-  std::size_t boundaries_ = 0;  // in the file
+  std::unique_ptr<SessionLog> log_;
+  std::size_t boundaries_ = 0;  // in the log
   std::size_t steps_ = 0;
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way

@@ -249,7 +249,7 @@ TEST(Diagram, CommandLineOptionsAndTheirMistakes) {
 
 // Before any window: a file that is not a session is left alone.
 TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
-  const std::string header(platform::SessionFile::Header);
+  const std::string header(platform::SessionHeader);
   const struct {
     const char* name;
     std::string text;
@@ -272,7 +272,7 @@ TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
 
 TEST(DiagramSession, AFileLockedByAnotherProgramIsRefusedWithTwo) {
   const std::string path = scratchPath("locked.session");
-  const std::string text = std::string(platform::SessionFile::Header) + "key alt+l\n";
+  const std::string text = std::string(platform::SessionHeader) + "key alt+l\n";
   write(path, text);
   const int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
@@ -287,7 +287,7 @@ TEST(DiagramSession, AFileLockedByAnotherProgramIsRefusedWithTwo) {
 
 TEST(DiagramSession, ALastLineCutShortIsIgnoredWithOneWarning) {
   const std::string path = scratchPath("cut.session");
-  write(path, std::string(platform::SessionFile::Header) + "key alt+l\nmove 10 2");
+  write(path, std::string(platform::SessionHeader) + "key alt+l\nmove 10 2");
   const ChildOutcome first = withoutDisplay({"--session", path});
   EXPECT_EQ(first.status, 1) << first.err;
   EXPECT_EQ(first.err,

@@ -14,12 +14,14 @@ namespace {
 
 using platform::SessionError;
 using platform::SessionFile;
+using platform::SessionHeader;
+using platform::SessionText;
 
-const std::string Header(SessionFile::Header);
+const std::string Header(SessionHeader);
 
 // The error that opening path gives, or "" when it opens.
 std::string refusal(const std::string& path) {
-  SessionFile::Contents contents;
+  SessionText contents;
   try {
     SessionFile::open(path, contents);
   } catch (const SessionError& error) {
@@ -29,7 +31,7 @@ std::string refusal(const std::string& path) {
 }
 
 std::size_t boundariesIn(const std::string& path, std::string* warning = nullptr) {
-  SessionFile::Contents contents;
+  SessionText contents;
   const auto file = SessionFile::open(path, contents);
   if (warning != nullptr) *warning = contents.warning;
   return contents.script.boundaries.size();
@@ -37,12 +39,12 @@ std::size_t boundariesIn(const std::string& path, std::string* warning = nullptr
 
 TEST(SessionFile, ANewFileStartsWithTheHeaderAndNoInput) {
   const std::string path = scratchPath("new.session");
-  SessionFile::Contents contents;
+  SessionText contents;
   const auto file = SessionFile::open(path, contents);
   EXPECT_TRUE(contents.script.boundaries.empty());
   EXPECT_EQ(contents.warning, "");
   EXPECT_EQ(fileText(path), Header);
-  EXPECT_EQ(file->path(), path);
+  EXPECT_EQ(file->name(), path);
 }
 
 // What is appended follows what was there, which stays byte for byte.
@@ -51,7 +53,7 @@ TEST(SessionFile, ReadsWhatIsRecordedAndOnlyAppends) {
   const std::string before = Header + "key alt+l\nwait\nmove 1 2\n# ended by: key esc\n";
   writeText(path, before);
   {
-    SessionFile::Contents contents;
+    SessionText contents;
     const auto file = SessionFile::open(path, contents);
     EXPECT_EQ(contents.script.boundaries.size(), 3u);
     std::string reason;
@@ -124,7 +126,7 @@ TEST(SessionFile, OnlyARegularFileCanHoldASession) {
 TEST(SessionFile, ASecondOpenIsRefusedWhileTheFirstHoldsTheLock) {
   const std::string path = scratchPath("shared.session");
   {
-    SessionFile::Contents contents;
+    SessionText contents;
     const auto first = SessionFile::open(path, contents);
     EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << refusal(path);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
+#include "platform/host/session_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
 
@@ -14,7 +15,9 @@ namespace {
 
 using platform::InputStep;
 using platform::SessionFile;
+using platform::SessionHeader;
 using platform::SessionRecorder;
+using platform::SessionText;
 using Steps = std::vector<InputStep>;
 
 Steps stepsOf(const std::string& line) { return platform::parseInputScript(line).boundaries.front(); }
@@ -23,7 +26,7 @@ Steps stepsOf(const std::string& line) { return platform::parseInputScript(line)
 class SessionRecorderTest : public ::testing::Test {
  protected:
   SessionRecorderTest() : path(scratchPath("test.session")) {
-    SessionFile::Contents contents;
+    SessionText contents;
     auto file = SessionFile::open(path, contents);
     recorder = std::make_unique<SessionRecorder>(std::move(file), contents.script);
   }
@@ -34,7 +37,7 @@ class SessionRecorderTest : public ::testing::Test {
     recorder->handedOver(steps.empty() ? Steps{} : stepsOf(steps));
   }
 
-  std::string recorded() const { return fileText(path).substr(SessionFile::Header.size()); }
+  std::string recorded() const { return fileText(path).substr(SessionHeader.size()); }
 
   std::string path;
   std::unique_ptr<SessionRecorder> recorder;
@@ -107,13 +110,13 @@ TEST_F(SessionRecorderTest, WhatAReadWasHandedFollowsItsPassBoundary) {
 // may hold, and says so when it stops.
 TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
   const std::string path = scratchPath("full.session");
-  const std::string header(SessionFile::Header);
+  const std::string header(SessionHeader);
   const std::size_t room = 40;
   writeText(path,
             header + "#" + std::string(platform::MaxScriptBytes - header.size() - room - 2, '.') + "\n");
   std::string warning;
   {
-    SessionFile::Contents contents;
+    SessionText contents;
     auto file = SessionFile::open(path, contents);
     SessionRecorder recorder(std::move(file), contents.script);
     ::testing::internal::CaptureStderr();
@@ -129,7 +132,7 @@ TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
   const std::string text = fileText(path);
   EXPECT_LE(text.size(), platform::MaxScriptBytes);
   EXPECT_TRUE(text.ends_with("\nmove 100 200; down left\n")) << "what fitted was kept";
-  SessionFile::Contents again;
+  SessionText again;
   EXPECT_NO_THROW(SessionFile::open(path, again));
 }
 
