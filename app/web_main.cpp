@@ -1,13 +1,44 @@
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "app/startup.h"
+#include "platform/host/session_recorder.h"
 #include "platform/runtime.h"
 #include "platform/web/web_host.h"
+#include "platform/web/web_session.h"
 
-// The editor in a browser page.
-int main() {
+// The editor in a browser page; the page passes --session NAME when its
+// address asks for a session (?session=NAME).
+namespace {
+
+constexpr int BadUse = 2;
+
+// Reads the session so far, which the page replays before anything is shown.
+bool openSession(std::string_view name, platform::WebOptions& options) {
+  platform::SessionText read;
+  std::string refusal;
+  auto log = platform::WebSession::open(name, read, refusal);
+  if (!log) {
+    std::fprintf(stderr, "diagram: %s\n", refusal.c_str());
+    return false;
+  }
+  options.session = std::make_unique<platform::SessionRecorder>(std::move(log), read.script);
+  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", read.warning.c_str());
+  options.opening = std::move(read.script);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   platform::installTerminateHandler();
-  platform::useWebHost();
+  platform::WebOptions options;
+  if (argc == 3 && std::string_view(argv[1]) == "--session" && !openSession(argv[2], options))
+    std::exit(BadUse);
+  platform::useWebHost(std::move(options));
   // Once the loop has awaited an event, returning from main no longer ends
   // the program; exit does, and the page hears of it.
   std::exit(runDiagram());

@@ -1,6 +1,8 @@
 'use strict';
 // The page around the editor: the screen at the largest whole scale that
-// fits the window, and what the page says once the program has ended.
+// fits the window, the picture saved as a download, a session kept in the
+// page's storage when the address names one (?session=NAME), and what the
+// page says once the program has ended.
 
 const screenCanvas = document.getElementById('canvas');
 const keysLine = document.getElementById('keys');
@@ -52,6 +54,36 @@ function endedBy(event, error) {
   programEnded(error.status);
 }
 
+// diagram-YYYY-MM-DD-HHMMSS.png, local time, as the window names its pictures.
+function pictureName(now) {
+  const two = value => String(value).padStart(2, '0');
+  const date = `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
+  return `diagram-${date}-${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
+}
+
+// The canvas holds the screen as shown, cursor included, at 640x480.
+function savePicture() {
+  const name = pictureName(new Date());
+  screenCanvas.toBlob(blob => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }, 'image/png');
+}
+
+// PrintScreen, where the browser lets the page have it, saves the picture
+// as the button does; the editor never sees the key.
+screenCanvas.addEventListener('keydown', event => {
+  if (event.code !== 'PrintScreen') return;
+  event.preventDefault();
+  if (!event.repeat) savePicture();
+});
+document.getElementById('save').addEventListener('click', () => {
+  savePicture();
+  screenCanvas.focus();
+});
 document.getElementById('restart').addEventListener('click', () => window.location.reload());
 window.addEventListener('error', event => endedBy(event, event.error));
 window.addEventListener('unhandledrejection', event => endedBy(event, event.reason));
@@ -67,11 +99,30 @@ function instantiateProgram(imports, receive) {
   return {};
 }
 
-createDiagram({
-  canvas: screenCanvas,
-  instantiateWasm: instantiateProgram,
-  print: record,
-  printErr: record,
-  onExit: programEnded,
-  onAbort: what => showEnd(programOutput.concat(String(what)).join('\n')),
-}).catch(error => showEnd(`The editor could not start: ${error}`));
+function startProgram(session) {
+  createDiagram({
+    canvas: screenCanvas,
+    arguments: session === null ? [] : ['--session', session],
+    instantiateWasm: instantiateProgram,
+    print: record,
+    printErr: record,
+    onExit: programEnded,
+    onAbort: what => showEnd(programOutput.concat(String(what)).join('\n')),
+  }).catch(error => showEnd(`The editor could not start: ${error}`));
+}
+
+// One tab at a time keeps a session: the lock is the page's for as long as
+// it is open.
+const session = new URLSearchParams(window.location.search).get('session');
+if (session === null || !navigator.locks) {
+  startProgram(session);
+} else {
+  navigator.locks.request(`diagram-session:${session}`, {ifAvailable: true}, lock => {
+    if (lock === null) {
+      showEnd('This session is open in another tab of this browser: close that tab, or open another session.');
+      return null;
+    }
+    startProgram(session);
+    return new Promise(() => {});
+  });
+}

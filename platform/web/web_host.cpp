@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/web/web_canvas.h"
@@ -20,7 +22,8 @@ void outOfMemory() {
 
 }  // namespace
 
-WebHost::WebHost() = default;
+WebHost::WebHost(WebOptions options)
+    : opening_(std::move(options.opening)), session_(std::move(options.session)) {}
 
 WebHost::~WebHost() { closeScreen(); }
 
@@ -35,8 +38,11 @@ bool WebHost::openScreen(std::string& reason) {
   return true;
 }
 
+// The input of the pass under way ended the program: it is kept as a comment.
 void WebHost::closeScreen() {
   if (!canvas_) return;
+  if (session_) session_->end();
+  session_.reset();
   stopListening();
   canvas_.reset();
 }
@@ -46,14 +52,30 @@ void WebHost::closeScreen() {
 // anything, so the pass awaits it here.
 void WebHost::beginPass() {
   if (!canvas_) return;
+  if (opening_.beginPass(mouse_, console_)) return;
+  // The pass before is over, so its input counts: kept before any wait.
+  if (session_) session_->passBegins();
   while (input_.beginPass(mouse_, console_)) presentAndWait();
+  recordHandOver(false);
 }
 
 void WebHost::waitForByte() {
+  if (opening_.untilByte(mouse_, console_)) return;
   while (canvas_) {
     input_.applyAll(mouse_, console_);
+    recordHandOver(true);
     if (!console_.empty()) return;
     presentAndWait();
+  }
+}
+
+void WebHost::recordHandOver(bool toRead) {
+  const std::vector<InputStep> steps = input_.takeHandedOver();
+  if (!session_) return;
+  if (toRead) {
+    session_->handedOverToRead(steps);
+  } else {
+    session_->handedOver(steps);
   }
 }
 
@@ -66,11 +88,11 @@ void WebHost::presentAndWait() {
 
 void WebHost::pointerPlaced(int /*x*/, int /*y*/) {
   // A page cannot move the system pointer; the cursor shows the new place.
-  input_.pointerPlaced();
+  if (opening_.spent()) input_.pointerPlaced();
 }
 
-void useWebHost() {
-  installHost(std::make_unique<WebHost>());
+void useWebHost(WebOptions options) {
+  installHost(std::make_unique<WebHost>(std::move(options)));
   std::set_new_handler(outOfMemory);
 }
 

@@ -6,7 +6,10 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/host/input_script.h"
 #include "platform/host/paced_input.h"
+#include "platform/host/script_player.h"
+#include "platform/host/session_recorder.h"
 
 namespace platform {
 
@@ -15,12 +18,20 @@ class WebCanvas;
 // The page's canvas, for the 2D context and the listeners alike.
 inline constexpr const char* CanvasSelector = "#canvas";
 
+struct WebOptions {
+  // Input applied first, pass by pass and without presenting, as the
+  // headless host would: the picture opens as that input left it.
+  InputScript opening;
+  // Null, or where every input handed over from the page is kept.
+  std::unique_ptr<SessionRecorder> session;
+};
+
 // The screen in a browser page: the page's events handed to the loop at its
 // pace, the picture put on the page's canvas, and, once the loop has nothing
 // left to notice, an await of the next event, so an idle page costs nothing.
 class WebHost final : public Host {
  public:
-  WebHost();
+  explicit WebHost(WebOptions options = {});
   ~WebHost() override;
 
   bool openScreen(std::string& reason) override;
@@ -38,6 +49,7 @@ class WebHost final : public Host {
  private:
   void listen();
   void stopListening();
+  void recordHandOver(bool toRead);
   void presentAndWait();
   bool keyDown(const EmscriptenKeyboardEvent& key);
   void focusLost();
@@ -45,6 +57,8 @@ class WebHost final : public Host {
   static EM_BOOL onKeyDown(int type, const EmscriptenKeyboardEvent* key, void* host);
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* focus, void* host);
 
+  ScriptPlayer opening_;
+  std::unique_ptr<SessionRecorder> session_;
   std::unique_ptr<WebCanvas> canvas_;
   PacedInput input_;
 };
@@ -52,6 +66,6 @@ class WebHost final : public Host {
 // Installs the host that shows the screen on the page's canvas. Without a 2D
 // context for it, initgraph fails with the reason. Running out of memory
 // ends the program abnormally.
-void useWebHost();
+void useWebHost(WebOptions options = {});
 
 }  // namespace platform

@@ -200,6 +200,12 @@ class EditorPage:
     def close(self):
         self.page.close()
 
+    def reload(self):
+        """Loads the page again, as a person does; the driver's pointer is
+        where the page last saw it."""
+        self.page.call('Page.reload')
+        self.browser.wait_for_event('Page.loadEventFired', self.page.session)
+
     def started(self):
         """True once the first picture is on the canvas."""
         return bool(self.page.wait_until('window.presents.length > 0'))

@@ -8,6 +8,8 @@ PAGE_DIR is the web build's page folder; BIN_DIR holds the native build's
 figure-pictures and diagram-replay."""
 
 import base64
+import itertools
+import json
 import os
 import subprocess
 import sys
@@ -39,10 +41,11 @@ def tearDownModule():
 
 class PageTest(unittest.TestCase):
     before_load = ''
+    query = ''
 
     def setUp(self):
         self.started_at = time.monotonic()
-        self.editor = EditorPage(browser, server.url, pictures, self.before_load)
+        self.editor = EditorPage(browser, server.url + self.query, pictures, self.before_load)
         self.addCleanup(self.editor.close)
 
     def tearDown(self):
@@ -251,13 +254,157 @@ class Editing(PageTest):
         self.assertEqual(self.editor.wait_for_picture(self.replayed(), None), '')
 
     def replayed(self):
+        return replayed('\n'.join(self.editor.script) + '\n')
+
+
+def replayed(script_text):
+    """diagram-replay's picture of a script, as RGB."""
+    with tempfile.TemporaryDirectory() as folder:
+        script = os.path.join(folder, 'session.script')
+        with open(script, 'w') as file:
+            file.write(script_text)
+        picture = os.path.join(folder, 'session.png')
+        subprocess.run([os.path.join(BIN_DIR, 'diagram-replay'), script, picture], check=True, timeout=60)
+        return png_rgb(picture)[2]
+
+
+# The text of a session as the page keeps it in its storage, chunk after chunk.
+STORED_SESSION = r'''
+((name) => {
+  const prefix = `diagram-session:${name}`;
+  const count = Number(localStorage.getItem(`${prefix}:count`) || 0);
+  let text = '';
+  for (let i = 0; i < count; ++i) text += localStorage.getItem(`${prefix}:${i}`);
+  return text;
+})(%s)
+'''
+
+SESSION_HEADER = "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n"
+
+
+class Sessions(PageTest):
+    """The page's address names a session, kept in its storage."""
+    names = itertools.count()
+
+    def setUp(self):
+        self.name = f'test-{os.getpid()}-{next(Sessions.names)}'
+        self.query = f'?session={self.name}'
+        super().setUp()
+        self.start()
+
+    def stored(self):
+        return self.editor.page.evaluate(STORED_SESSION % json.dumps(self.name))
+
+    def draw(self, kind, a, b):
+        self.editor.type(TOOL_KEYS[kind])
+        self.editor.drag_to(a, b)
+        self.editor.release()
+
+    def reopen(self):
+        self.editor.reload()
+        self.start()
+
+    # The picture, the selection and the tool come back with the page; the
+    # drag after needs no Alt+S. The kept session, replayed headless, gives
+    # the canvas's picture, cursor and all.
+    def test_a_kept_session_opens_as_it_was_left_and_goes_on(self):
+        a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
+        self.draw('line', line_from, line_to)
+        self.draw('rectangle', a, b)
+        self.editor.type(ALT_S)
+        self.editor.point_to((160, 140))
+        self.editor.click()
+        selected = [element('line', line_from, line_to), element('rectangle', a, b)] + corner_handles(a, b)
+        self.expect_screen(selected, 'the rectangle selected')
+        self.reopen()
+        self.expect_screen(selected, 'the page opens as it was left')
+        dx, dy = 30, 20
+        self.editor.drag_to((160, 140), (160 + dx, 140 + dy))
+        self.editor.release()
+        moved_a, moved_b = (a[0] + dx, a[1] + dy), (b[0] + dx, b[1] + dy)
+        self.expect_screen([element('line', line_from, line_to), element('rectangle', moved_a, moved_b)]
+                           + corner_handles(moved_a, moved_b), 'the selection tool was still on')
+        self.assertTrue(self.stored().startswith(SESSION_HEADER))
+        self.assertEqual(self.editor.wait_for_picture(replayed(self.stored()), None), '')
+
+    def test_the_esc_that_ended_the_editor_is_kept_as_a_comment(self):
+        a, b = (50, 60), (250, 160)
+        self.draw('line', a, b)
+        self.expect_screen([element('line', a, b)], 'the line')
+        self.editor.type(ESC)
+        self.expect_end('The editor has ended.')
+        self.assertTrue(self.stored().endswith('\n# ended by: key esc\n'), self.stored()[-200:])
+        self.reopen()
+        self.expect_screen([element('line', a, b)], 'started again with the line')
+
+    def test_a_second_tab_on_the_same_session_is_refused(self):
+        other = EditorPage(browser, server.url + self.query, pictures)
+        try:
+            self.assertTrue(other.ended_text().startswith('This session is open in another tab'),
+                            other.ended_text())
+        finally:
+            other.close()
+        a, b = (80, 80), (200, 150)
+        self.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
+
+    # Stored text that another hand wrote, or that no longer reads: the page
+    # names the session and the line, and the storage stays as it was.
+    def test_stored_text_that_is_no_session_is_refused_and_left_as_it_was(self):
+        for text, error in (('key alt+l\nkey esc\n', 'line 1: not a diagram session'),
+                            (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
+            with self.subTest(error):
+                self.editor.page.evaluate(
+                    f'localStorage.setItem("diagram-session:{self.name}:count", "1");'
+                    f' localStorage.setItem("diagram-session:{self.name}:0", {json.dumps(text)})')
+                self.editor.reload()
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}'
+                                 + ('' if 'fly' in error else ' (it does not begin with "# diagram session")'))
+                self.assertEqual(self.stored(), text)
+
+    # The button and PrintScreen save the canvas as shown, cursor included;
+    # the editor never sees the key.
+    def test_the_picture_is_saved_as_a_download_of_the_screen_as_shown(self):
+        a, b = (200, 150), (420, 330)
+        self.draw('ellipse', a, b)
+        self.editor.point_to((100, 100))
+        self.expect_screen([element('ellipse', a, b)], 'the ellipse')
         with tempfile.TemporaryDirectory() as folder:
-            script = os.path.join(folder, 'session.script')
-            with open(script, 'w') as file:
-                file.write('\n'.join(self.editor.script) + '\n')
-            picture = os.path.join(folder, 'session.png')
-            subprocess.run([os.path.join(BIN_DIR, 'diagram-replay'), script, picture], check=True, timeout=60)
-            return png_rgb(picture)[2]
+            browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            save = self.editor.page.evaluate(
+                "(() => { const r = document.getElementById('save').getBoundingClientRect();"
+                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            self.editor.page.click(*save, 'left')
+            self.expect_saved(folder, self.downloaded(folder))
+            # The browser asks before a page's second download, so PrintScreen
+            # comes after a reload, which brings the session back.
+            first = os.listdir(folder)
+            self.reopen()
+            self.expect_screen([element('ellipse', a, b)], 'the ellipse is back')
+            self.editor.page.key('PrintScreen', 'PrintScreen', 44)
+            self.expect_saved(folder, self.downloaded(folder, first))
+        self.draw('rectangle', (20, 20), (90, 70))
+        self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
+        keys = [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
+        self.assertEqual(keys, ['key alt+e', 'key alt+r'])
+
+    def expect_saved(self, folder, name):
+        # A second in the same second is renamed by the browser: "NAME (1).png".
+        self.assertRegex(name, r'^diagram-\d{4}-\d\d-\d\d-\d{6}( \(\d+\))?\.png$')
+        width, height, pixels = png_rgb(os.path.join(folder, name))
+        self.assertEqual((width, height), (640, 480))
+        self.assertEqual(pixels, self.editor.screen(), f'{name} holds the screen as shown, cursor included')
+
+    def downloaded(self, folder, before=()):
+        """The name of a picture newly saved into folder; the browser gives it
+        its name only once it is whole."""
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            new = [name for name in os.listdir(folder) if name.endswith('.png') and name not in before]
+            if new:
+                return new[0]
+            time.sleep(0.05)
+        self.fail('no picture was saved')
 
 
 class Layout(PageTest):
