@@ -362,27 +362,29 @@ class Sessions(PageTest):
                                  + ('' if 'fly' in error else ' (it does not begin with "# diagram session")'))
                 self.assertEqual(self.stored(), text)
 
-    # The button and PrintScreen save the canvas as shown, cursor included;
-    # the editor never sees the key.
-    def test_the_picture_is_saved_as_a_download_of_the_screen_as_shown(self):
+    # The button and PrintScreen each save the canvas as shown, cursor
+    # included, and the editor never sees the key; each in a tab of its own,
+    # as the browser asks before a tab's second download.
+    def test_the_button_saves_the_screen_as_shown_as_a_download(self):
+        self.expect_download(lambda: self.editor.page.click(*self.save_button(), 'left'))
+
+    def test_printscreen_saves_the_screen_as_shown_and_the_editor_never_sees_it(self):
+        self.expect_download(lambda: self.editor.page.key('PrintScreen', 'PrintScreen', 44))
+
+    def save_button(self):
+        return self.editor.page.evaluate(
+            "(() => { const r = document.getElementById('save').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+    def expect_download(self, save):
         a, b = (200, 150), (420, 330)
         self.draw('ellipse', a, b)
         self.editor.point_to((100, 100))
         self.expect_screen([element('ellipse', a, b)], 'the ellipse')
         with tempfile.TemporaryDirectory() as folder:
             browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
-            save = self.editor.page.evaluate(
-                "(() => { const r = document.getElementById('save').getBoundingClientRect();"
-                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-            self.editor.page.click(*save, 'left')
+            save()
             self.expect_saved(folder, self.downloaded(folder))
-            # The browser asks before a page's second download, so PrintScreen
-            # comes after a reload, which brings the session back.
-            first = os.listdir(folder)
-            self.reopen()
-            self.expect_screen([element('ellipse', a, b)], 'the ellipse is back')
-            self.editor.page.key('PrintScreen', 'PrintScreen', 44)
-            self.expect_saved(folder, self.downloaded(folder, first))
         self.draw('rectangle', (20, 20), (90, 70))
         self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
         keys = [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
@@ -395,12 +397,12 @@ class Sessions(PageTest):
         self.assertEqual((width, height), (640, 480))
         self.assertEqual(pixels, self.editor.screen(), f'{name} holds the screen as shown, cursor included')
 
-    def downloaded(self, folder, before=()):
-        """The name of a picture newly saved into folder; the browser gives it
-        its name only once it is whole."""
+    def downloaded(self, folder):
+        """The name of a picture saved into folder; the browser gives it its
+        name only once it is whole."""
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
-            new = [name for name in os.listdir(folder) if name.endswith('.png') and name not in before]
+            new = [name for name in os.listdir(folder) if name.endswith('.png')]
             if new:
                 return new[0]
             time.sleep(0.05)
