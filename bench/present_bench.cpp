@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,15 +30,22 @@ class BenchWindow {
   BenchWindow() {
     // The window host's surface path: SDL's own, not a texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      why_ = SDL_GetError();
+      return;
+    }
     const std::string_view driver = SDL_GetCurrentVideoDriver();
-    if (driver == "offscreen" || driver == "dummy") return;
+    if (driver == "offscreen" || driver == "dummy") {
+      why_ = "no display: SDL took its " + std::string(driver) + " driver; run under Xvfb (scripts/perf)";
+      return;
+    }
     SDL_Rect usable{};
     const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
                           ? platform::WindowLayout::fit(usable.w, usable.h).scale
                           : 1;
     window_ = SDL_CreateWindow("diagram-bench", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                ScreenWidth * scale, ScreenHeight * scale, 0);
+    if (window_ == nullptr) why_ = SDL_GetError();
   }
   BenchWindow(const BenchWindow&) = delete;
   BenchWindow& operator=(const BenchWindow&) = delete;
@@ -47,6 +55,8 @@ class BenchWindow {
   }
 
   SDL_Window* get() const { return window_; }
+  // Why there is no window, when there is none.
+  const std::string& why() const { return why_; }
   int scale() const {
     int width = 0;
     int height = 0;
@@ -56,6 +66,7 @@ class BenchWindow {
 
  private:
   SDL_Window* window_ = nullptr;
+  std::string why_;
 };
 
 std::unique_ptr<Framebuffer> busyPicture() {
@@ -106,7 +117,7 @@ enum class Change { Whole, SmallFigure, Nothing };
 void present(benchmark::State& state, Change change) {
   BenchWindow window;
   if (window.get() == nullptr) {
-    state.SkipWithError("no display: run under Xvfb (scripts/perf)");
+    state.SkipWithError(window.why().c_str());
     return;
   }
   platform::WindowPresenter presenter(window.get());
@@ -131,8 +142,12 @@ void present(benchmark::State& state, Change change) {
 // server and waits for the server to have handled it.
 void xRoundTrip(benchmark::State& state) {
   BenchWindow window;
-  if (window.get() == nullptr || SDL_GetWindowSurface(window.get()) == nullptr) {
-    state.SkipWithError("no display: run under Xvfb (scripts/perf)");
+  if (window.get() == nullptr) {
+    state.SkipWithError(window.why().c_str());
+    return;
+  }
+  if (SDL_GetWindowSurface(window.get()) == nullptr) {
+    state.SkipWithError(SDL_GetError());
     return;
   }
   const SDL_Rect pixel{0, 0, 1, 1};
