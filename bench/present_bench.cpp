@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -25,20 +26,28 @@ using platform::Framebuffer;
 using platform::ScreenHeight;
 using platform::ScreenWidth;
 
-class BenchWindow {
- public:
-  BenchWindow() {
-    // The window host's surface path: SDL's own, not a texture.
+// SDL's video opened once for the whole run, on the window host's surface
+// path (SDL's own, not a texture): Xvfb resets when its last client leaves,
+// and a benchmark that connected during the reset would find no display.
+// Empty, or why there is no display.
+const std::string& videoProblem() {
+  static const std::string problem = []() -> std::string {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      why_ = SDL_GetError();
-      return;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
+    std::atexit([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
     const std::string_view driver = SDL_GetCurrentVideoDriver();
     if (driver == "offscreen" || driver == "dummy") {
-      why_ = "no display: SDL took its " + std::string(driver) + " driver; run under Xvfb (scripts/perf)";
-      return;
+      return "no display: SDL took its " + std::string(driver) + " driver; run under Xvfb (scripts/perf)";
     }
+    return {};
+  }();
+  return problem;
+}
+
+class BenchWindow {
+ public:
+  BenchWindow() : why_(videoProblem()) {
+    if (!why_.empty()) return;
     SDL_Rect usable{};
     const int scale = SDL_GetDisplayUsableBounds(0, &usable) == 0
                           ? platform::WindowLayout::fit(usable.w, usable.h).scale
@@ -51,7 +60,6 @@ class BenchWindow {
   BenchWindow& operator=(const BenchWindow&) = delete;
   ~BenchWindow() {
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   SDL_Window* get() const { return window_; }
