@@ -90,4 +90,13 @@ void SessionRecorder::stop(const std::string& why) {
   ended_ = true;
 }
 
+void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when) {
+  if (session == nullptr) return;
+  if (when == HandedTo::Read) {
+    session->handedOverToRead(steps);
+  } else {
+    session->handedOver(steps);
+  }
+}
+
 }  // namespace platform

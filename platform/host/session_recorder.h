@@ -52,4 +52,9 @@ class SessionRecorder final {
   bool ended_ = false;
 };
 
+// What the host handed over since it last asked, for the session when there
+// is one: at a pass boundary, or to a read that found no byte.
+enum class HandedTo { PassBoundary, Read };
+void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when);
+
 }  // namespace platform

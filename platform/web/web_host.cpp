@@ -56,26 +56,16 @@ void WebHost::beginPass() {
   // The pass before is over, so its input counts: kept before any wait.
   if (session_) session_->passBegins();
   while (input_.beginPass(mouse_, console_)) presentAndWait();
-  recordHandOver(false);
+  record(session_.get(), input_.takeHandedOver(), HandedTo::PassBoundary);
 }
 
 void WebHost::waitForByte() {
   if (opening_.untilByte(mouse_, console_)) return;
   while (canvas_) {
     input_.applyAll(mouse_, console_);
-    recordHandOver(true);
+    record(session_.get(), input_.takeHandedOver(), HandedTo::Read);
     if (!console_.empty()) return;
     presentAndWait();
-  }
-}
-
-void WebHost::recordHandOver(bool toRead) {
-  const std::vector<InputStep> steps = input_.takeHandedOver();
-  if (!session_) return;
-  if (toRead) {
-    session_->handedOverToRead(steps);
-  } else {
-    session_->handedOver(steps);
   }
 }
 

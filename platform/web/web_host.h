@@ -49,7 +49,6 @@ class WebHost final : public Host {
  private:
   void listen();
   void stopListening();
-  void recordHandOver(bool toRead);
   void presentAndWait();
   bool keyDown(const EmscriptenKeyboardEvent& key);
   void focusLost();

@@ -192,7 +192,7 @@ void WindowHost::beginPass() {
     presentAndWait();
     takeEvents();
   }
-  recordHandOver(false);
+  record(session_.get(), input_.takeHandedOver(), HandedTo::PassBoundary);
 }
 
 void WindowHost::waitForByte() {
@@ -200,7 +200,7 @@ void WindowHost::waitForByte() {
   while (window_ != nullptr) {
     takeEvents();
     watchingCursor([this] { input_.applyAll(mouse_, console_); });
-    recordHandOver(true);
+    record(session_.get(), input_.takeHandedOver(), HandedTo::Read);
     if (!console_.empty()) return;
     presentAndWait();
   }
@@ -210,16 +210,6 @@ bool WindowHost::handOver() {
   bool idle = false;
   watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
   return idle;
-}
-
-void WindowHost::recordHandOver(bool toRead) {
-  const std::vector<InputStep> steps = input_.takeHandedOver();
-  if (!session_) return;
-  if (toRead) {
-    session_->handedOverToRead(steps);
-  } else {
-    session_->handedOver(steps);
-  }
 }
 
 // The program ends in the pass under way: by the input of that pass when it

@@ -63,7 +63,6 @@ class WindowHost final : public Host {
   void checkButtons();
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
-  void recordHandOver(bool toRead);
   void endSession(std::string_view cause);
   // Handles one event if one comes within the timeout (negative: none).
   bool waitForEvent(int timeoutMilliseconds);
