@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/colours.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -22,20 +22,9 @@ namespace fs = std::filesystem;
 
 const char* const LineScript = "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\n";
 
-void write(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string contents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 ChildOutcome replay(const std::string& script, const std::string& png = "") {
   const std::string path = scratchPath("input.script");
-  write(path, script);
+  writeText(path, script);
   ChildProcess::Options options;
   options.arguments = {path};
   if (!png.empty()) options.arguments.push_back(png);
@@ -114,7 +103,7 @@ TEST(DiagramReplay, UnreadableScriptOrNoArgumentsExitWithTwo) {
 TEST(DiagramReplay, ScriptsThatAreNoFileOrTooLongAreRefusedWithTheReason) {
   const std::string folder = scratchFolder();
   const std::string large = scratchPath("large.script");
-  write(large, "key a\n#");
+  writeText(large, "key a\n#");
   fs::resize_file(large, 64 * 1024 * 1024 + 1);
   struct Case {
     std::string path;
@@ -138,7 +127,7 @@ TEST(DiagramReplay, ScriptsThatAreNoFileOrTooLongAreRefusedWithTheReason) {
 TEST(DiagramReplay, OutputsThatWouldLoseThePictureOrTheScriptAreRefused) {
   const std::string folder = scratchFolder();
   const std::string script = scratchPath("input.script");
-  write(script, LineScript);
+  writeText(script, LineScript);
   fs::create_directory(scratchPath("sub"));
   fs::create_symlink(script, scratchPath("link.png"));
   fs::create_hard_link(script, scratchPath("hard.png"));
@@ -158,7 +147,7 @@ TEST(DiagramReplay, OutputsThatWouldLoseThePictureOrTheScriptAreRefused) {
   };
   for (const Case& c : cases) {
     expectRefusal(replayFile(script, c.out), "cannot write " + (c.out.empty() ? "\"\"" : c.out), c.reason);
-    EXPECT_TRUE(contents(script) == LineScript) << "the script is left as it was: " << c.out;
+    EXPECT_TRUE(fileText(script) == LineScript) << "the script is left as it was: " << c.out;
   }
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"hard.png", "input.script", "link.png", "sub"}));
 }
@@ -169,18 +158,18 @@ TEST(DiagramReplay, AFailedWriteLeavesThePreviousPictureAsItWas) {
   const std::string folder = scratchFolder();
   const std::string script = scratchPath("input.script");
   const std::string png = scratchPath("out.png");
-  write(script, LineScript);
+  writeText(script, LineScript);
   ASSERT_EQ(replayFile(script, png).status, 0);
-  const std::string good = contents(png);
+  const std::string good = fileText(png);
   ASSERT_GT(good.size(), 400u);
-  write(script, std::string(LineScript) + "move 300 300\n");
+  writeText(script, std::string(LineScript) + "move 300 300\n");
   ChildProcess::Options full;
   full.fileSize = 400;
   expectRefusal(replayFile(script, png, full), "cannot write " + png, "File too large");
-  EXPECT_TRUE(contents(png) == good) << "the previous picture, whole";
+  EXPECT_TRUE(fileText(png) == good) << "the previous picture, whole";
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"input.script", "out.png"})) << "no temporary left";
   ASSERT_EQ(replayFile(script, png).status, 0);
-  EXPECT_FALSE(contents(png) == good) << "the new picture once there is room";
+  EXPECT_FALSE(fileText(png) == good) << "the new picture once there is room";
 }
 
 ChildOutcome withoutDisplay(const std::vector<std::string>& arguments) {
@@ -260,20 +249,20 @@ TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
   };
   for (const auto& row : rows) {
     const std::string path = scratchPath(row.name);
-    write(path, row.text);
+    writeText(path, row.text);
     const ChildOutcome outcome = withoutDisplay({"--session", path});
     EXPECT_EQ(outcome.status, 2) << row.name;
     EXPECT_EQ(outcome.err.rfind("diagram: " + path + row.error, 0), 0u) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
     EXPECT_EQ(outcome.out, "") << "no window was tried";
-    EXPECT_EQ(contents(path), row.text) << row.name;
+    EXPECT_EQ(fileText(path), row.text) << row.name;
   }
 }
 
 TEST(DiagramSession, AFileLockedByAnotherProgramIsRefusedWithTwo) {
   const std::string path = scratchPath("locked.session");
   const std::string text = std::string(platform::SessionHeader) + "key alt+l\n";
-  write(path, text);
+  writeText(path, text);
   const int held = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(held, 0);
   ASSERT_EQ(flock(held, LOCK_EX), 0);
@@ -281,13 +270,13 @@ TEST(DiagramSession, AFileLockedByAnotherProgramIsRefusedWithTwo) {
   close(held);
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.err, "diagram: " + path + ": in use: another program holds its lock\n");
-  EXPECT_EQ(contents(path), text);
+  EXPECT_EQ(fileText(path), text);
   EXPECT_EQ(withoutDisplay({"--session", path}).status, 1) << "free once the other lets go, on to the screen";
 }
 
 TEST(DiagramSession, ALastLineCutShortIsIgnoredWithOneWarning) {
   const std::string path = scratchPath("cut.session");
-  write(path, std::string(platform::SessionHeader) + "key alt+l\nmove 10 2");
+  writeText(path, std::string(platform::SessionHeader) + "key alt+l\nmove 10 2");
   const ChildOutcome first = withoutDisplay({"--session", path});
   EXPECT_EQ(first.status, 1) << first.err;
   EXPECT_EQ(first.err,

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/script_replay.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -20,13 +19,6 @@ std::vector<fs::path> filesIn(const fs::path& folder) {
   return files;
 }
 
-std::string contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // Every input the fuzzer ever crashed on, and every seed it starts from,
 // replayed as the fuzzer runs them: reaching the end of each is the test.
 // The seeds must read as scripts, so that fuzzing starts from sessions that
@@ -34,20 +26,13 @@ std::string contents(const fs::path& path) {
 TEST(FuzzRegressions, EveryKeptCrashAndEverySeedReplaysToTheEnd) {
   for (const fs::path& path : filesIn(FUZZ_REGRESSIONS)) {
     SCOPED_TRACE(path.string());
-    replayScript(contents(path), FuzzBoundaries);
+    replayScript(fileText(path), FuzzBoundaries);
   }
   const std::vector<fs::path> seeds = filesIn(FUZZ_CORPUS);
   ASSERT_FALSE(seeds.empty());
   for (const fs::path& path : seeds) {
-    EXPECT_NE(replayScript(contents(path), FuzzBoundaries), ReplayEnd::Unreadable) << path;
+    EXPECT_NE(replayScript(fileText(path), FuzzBoundaries), ReplayEnd::Unreadable) << path;
   }
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 // Inputs too long to keep as files, built here. A key behind a chain of

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -184,13 +185,6 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
           << error.what();
     }
   }
-}
-
-std::string repeated(const std::string& piece, std::size_t times) {
-  std::string text;
-  text.reserve(piece.size() * times);
-  for (std::size_t i = 0; i < times; ++i) text += piece;
-  return text;
 }
 
 // Megabytes of each kind of line read as their steps, in time in proportion

@@ -5,23 +5,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::ReplacementFile;
-
-std::string contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::vector<std::string> namesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -38,12 +31,12 @@ TEST(ReplacementFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
     ReplacementFile file(path);
     ASSERT_TRUE(file.isOpen()) << file.reason();
     ASSERT_TRUE(file.write("new ", 4));
-    EXPECT_EQ(contents(path), "old") << "written beside it";
+    EXPECT_EQ(fileText(path), "old") << "written beside it";
     EXPECT_EQ(namesIn(folder).size(), 2u) << "under a name of its own in the same folder";
     ASSERT_TRUE(file.write("file", 4));
     ASSERT_TRUE(file.commit()) << file.reason();
   }
-  EXPECT_EQ(contents(path), "new file");
+  EXPECT_EQ(fileText(path), "new file");
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"picture"});
 }
 
@@ -55,7 +48,7 @@ TEST(ReplacementFile, AFileGivenUpIsRemovedAndTheOldOneKept) {
     ReplacementFile file(path);
     ASSERT_TRUE(file.write("half", 4));
   }
-  EXPECT_EQ(contents(path), "old");
+  EXPECT_EQ(fileText(path), "old");
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"picture"});
 }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "devices/dos_keyboard.h"
 #include "devices/key_codes.h"
-#include "platform/host/headless_host.h"
+#include "tests/support/pc_keyboard.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pc_keyboard::Bytes;
+using pc_keyboard::extended;
 using platform::Modifiers;
 
 constexpr Modifiers Plain{};
@@ -31,38 +31,30 @@ struct KeyRow {
   std::int16_t code16;  // what readKey makes of it
 };
 
-Bytes extended(int scanCode) { return {0, static_cast<std::uint8_t>(scanCode)}; }
-
-constexpr std::array<int, 26> LetterScanCodes = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct CursorKey {
   const char* code;
   const char* keypad;  // the keypad key's code; its key is code with NumLock off
-  int plain;
-  int ctrl;
-  std::int16_t code16;
+  pc_keyboard::CursorKey pc;
 };
 
 constexpr std::array<CursorKey, 10> CursorKeys = {{
-    {"Insert", "Numpad0", 0x52, 0x92, KeyInsert},
-    {"Delete", "NumpadDecimal", 0x53, 0x93, KeyDelete},
-    {"Home", "Numpad7", 0x47, 0x77, KeyHome},
-    {"End", "Numpad1", 0x4F, 0x75, KeyEnd},
-    {"PageUp", "Numpad9", 0x49, 0x84, KeyPageUp},
-    {"PageDown", "Numpad3", 0x51, 0x76, KeyPageDown},
-    {"ArrowUp", "Numpad8", 0x48, 0x8D, KeyUp},
-    {"ArrowDown", "Numpad2", 0x50, 0x91, KeyDown},
-    {"ArrowLeft", "Numpad4", 0x4B, 0x73, KeyLeft},
-    {"ArrowRight", "Numpad6", 0x4D, 0x74, KeyRight},
+    {"Insert", "Numpad0", pc_keyboard::Insert},
+    {"Delete", "NumpadDecimal", pc_keyboard::Delete},
+    {"Home", "Numpad7", pc_keyboard::Home},
+    {"End", "Numpad1", pc_keyboard::End},
+    {"PageUp", "Numpad9", pc_keyboard::PageUp},
+    {"PageDown", "Numpad3", pc_keyboard::PageDown},
+    {"ArrowUp", "Numpad8", pc_keyboard::Up},
+    {"ArrowDown", "Numpad2", pc_keyboard::Down},
+    {"ArrowLeft", "Numpad4", pc_keyboard::Left},
+    {"ArrowRight", "Numpad6", pc_keyboard::Right},
 }};
 
 void addLetters(std::vector<KeyRow>& rows) {
   for (int i = 0; i < 26; ++i) {
     const std::string code = std::string("Key") + static_cast<char>('A' + i);
     const std::string key(1, static_cast<char>('a' + i));
-    rows.push_back({"Alt+" + code, code, key, Alt, extended(LetterScanCodes[i]),
+    rows.push_back({"Alt+" + code, code, key, Alt, extended(pc_keyboard::LetterScanCodes[i]),
                     static_cast<std::int16_t>(KeyAltA + i)});
     rows.push_back({"Ctrl+" + code,
                     code,
@@ -79,10 +71,10 @@ void addLetters(std::vector<KeyRow>& rows) {
 void addCursorKeys(std::vector<KeyRow>& rows) {
   for (const CursorKey& k : CursorKeys) {
     const std::string name = k.code;
-    rows.push_back({name, k.code, k.code, Plain, extended(k.plain), k.code16});
+    rows.push_back({name, k.code, k.code, Plain, extended(k.pc.plain), k.pc.code});
     rows.push_back(
-        {"keypad " + name + " without NumLock", k.keypad, k.code, Plain, extended(k.plain), k.code16});
-    rows.push_back({"Ctrl+" + name, k.code, k.code, Ctrl, extended(k.ctrl), 0});
+        {"keypad " + name + " without NumLock", k.keypad, k.code, Plain, extended(k.pc.plain), k.pc.code});
+    rows.push_back({"Ctrl+" + name, k.code, k.code, Ctrl, extended(k.pc.ctrl), 0});
   }
 }
 
@@ -90,30 +82,26 @@ void addFunctionKeys(std::vector<KeyRow>& rows) {
   const struct {
     const char* prefix;
     Modifiers modifiers;
-    int firstTen;
-    int eleven;
-    std::int16_t firstCode;
+    pc_keyboard::FunctionRun pc;
   } runs[] = {
-      {"", Plain, 0x3B, 0x85, KeyF1},
-      {"Shift+", Shift, 0x54, 0x87, KeyShiftF1},
-      {"Ctrl+", Ctrl, 0x5E, 0x89, KeyCtrlF1},
-      {"Alt+", Alt, 0x68, 0x8B, KeyAltF1},
+      {"", Plain, pc_keyboard::PlainF},
+      {"Shift+", Shift, pc_keyboard::ShiftF},
+      {"Ctrl+", Ctrl, pc_keyboard::CtrlF},
+      {"Alt+", Alt, pc_keyboard::AltF},
   };
   for (const auto& run : runs) {
     for (int i = 0; i < 12; ++i) {
       const std::string code = "F" + std::to_string(i + 1);
-      const int scanCode = i < 10 ? run.firstTen + i : run.eleven + i - 10;
-      rows.push_back({run.prefix + code, code, code, run.modifiers, extended(scanCode),
-                      static_cast<std::int16_t>(run.firstCode + i)});
+      rows.push_back({run.prefix + code, code, code, run.modifiers, extended(run.pc.scanCode(i)),
+                      static_cast<std::int16_t>(run.pc.firstCode + i)});
     }
   }
 }
 
-// Alt-1..Alt-9 and Alt-0 share the codes of Alt-F1..Alt-F10.
 void addAltDigits(std::vector<KeyRow>& rows) {
   for (int i = 0; i < 10; ++i) {
     const std::string digit = std::to_string((i + 1) % 10);
-    rows.push_back({"Alt+" + digit, "Digit" + digit, digit, Alt, extended(0x78 + i),
+    rows.push_back({"Alt+" + digit, "Digit" + digit, digit, Alt, extended(pc_keyboard::AltDigitScanCode + i),
                     static_cast<std::int16_t>(KeyAltF1 + i)});
   }
 }
@@ -145,15 +133,11 @@ std::vector<KeyRow> translatedKeys() {
 }
 
 TEST(WebKeys, EveryKeyReachesReadKeyAsItsCode) {
-  platform::HeadlessHost& host = platform::useHeadlessHost();
-  DOSKeyboard keyboard;
   for (const KeyRow& row : translatedKeys()) {
     SCOPED_TRACE(row.name);
     const Bytes bytes = platform::webKeyBytes(row.code, row.key, row.modifiers);
     ASSERT_EQ(bytes, row.bytes);
-    for (const std::uint8_t byte : bytes) host.console().push(byte);
-    EXPECT_EQ(keyboard.readKey(), row.code16);
-    EXPECT_TRUE(host.console().empty()) << "one key, one readKey";
+    pc_keyboard::expectReadKeyGives(bytes, row.code16);
   }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "devices/dos_keyboard.h"
 #include "devices/key_codes.h"
-#include "platform/host/headless_host.h"
+#include "tests/support/pc_keyboard.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using pc_keyboard::Bytes;
+using pc_keyboard::extended;
 
 struct KeyRow {
   std::string name;
@@ -24,56 +24,45 @@ struct KeyRow {
   std::int16_t code;  // what readKey makes of it
 };
 
-Bytes extended(int scanCode) { return {0, static_cast<std::uint8_t>(scanCode)}; }
-
-// The PC keyboard's scan codes of the letters, a to z.
-constexpr std::array<int, 26> LetterScanCodes = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                                 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                                 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct CursorKey {
   const char* name;
   SDL_Keycode key;
   SDL_Keycode keypad;
-  int plain;
-  int ctrl;
-  std::int16_t code;
+  pc_keyboard::CursorKey pc;
 };
 
 constexpr std::array<CursorKey, 10> CursorKeys = {{
-    {"Insert", SDLK_INSERT, SDLK_KP_0, 0x52, 0x92, KeyInsert},
-    {"Delete", SDLK_DELETE, SDLK_KP_PERIOD, 0x53, 0x93, KeyDelete},
-    {"Home", SDLK_HOME, SDLK_KP_7, 0x47, 0x77, KeyHome},
-    {"End", SDLK_END, SDLK_KP_1, 0x4F, 0x75, KeyEnd},
-    {"PageUp", SDLK_PAGEUP, SDLK_KP_9, 0x49, 0x84, KeyPageUp},
-    {"PageDown", SDLK_PAGEDOWN, SDLK_KP_3, 0x51, 0x76, KeyPageDown},
-    {"Up", SDLK_UP, SDLK_KP_8, 0x48, 0x8D, KeyUp},
-    {"Down", SDLK_DOWN, SDLK_KP_2, 0x50, 0x91, KeyDown},
-    {"Left", SDLK_LEFT, SDLK_KP_4, 0x4B, 0x73, KeyLeft},
-    {"Right", SDLK_RIGHT, SDLK_KP_6, 0x4D, 0x74, KeyRight},
+    {"Insert", SDLK_INSERT, SDLK_KP_0, pc_keyboard::Insert},
+    {"Delete", SDLK_DELETE, SDLK_KP_PERIOD, pc_keyboard::Delete},
+    {"Home", SDLK_HOME, SDLK_KP_7, pc_keyboard::Home},
+    {"End", SDLK_END, SDLK_KP_1, pc_keyboard::End},
+    {"PageUp", SDLK_PAGEUP, SDLK_KP_9, pc_keyboard::PageUp},
+    {"PageDown", SDLK_PAGEDOWN, SDLK_KP_3, pc_keyboard::PageDown},
+    {"Up", SDLK_UP, SDLK_KP_8, pc_keyboard::Up},
+    {"Down", SDLK_DOWN, SDLK_KP_2, pc_keyboard::Down},
+    {"Left", SDLK_LEFT, SDLK_KP_4, pc_keyboard::Left},
+    {"Right", SDLK_RIGHT, SDLK_KP_6, pc_keyboard::Right},
 }};
 
-// A run of function keys: F1..F10 from one scan code, F11 and F12 from another.
+// The function keys with one set of modifiers.
 struct FunctionRun {
   const char* prefix;
   std::uint16_t modifiers;
-  int firstTen;
-  int eleven;
-  std::int16_t firstCode;
+  pc_keyboard::FunctionRun pc;
 };
 
 constexpr std::array<FunctionRun, 4> FunctionRuns = {{
-    {"", KMOD_NONE, 0x3B, 0x85, KeyF1},
-    {"Shift+", KMOD_LSHIFT, 0x54, 0x87, KeyShiftF1},
-    {"Ctrl+", KMOD_LCTRL, 0x5E, 0x89, KeyCtrlF1},
-    {"Alt+", KMOD_LALT, 0x68, 0x8B, KeyAltF1},
+    {"", KMOD_NONE, pc_keyboard::PlainF},
+    {"Shift+", KMOD_LSHIFT, pc_keyboard::ShiftF},
+    {"Ctrl+", KMOD_LCTRL, pc_keyboard::CtrlF},
+    {"Alt+", KMOD_LALT, pc_keyboard::AltF},
 }};
 
 void addLetters(std::vector<KeyRow>& rows) {
   for (int i = 0; i < 26; ++i) {
     const std::string letter(1, static_cast<char>('A' + i));
     const SDL_Keycode key = SDLK_a + i;
-    rows.push_back({"Alt+" + letter, key, KMOD_LALT, extended(LetterScanCodes[i]),
+    rows.push_back({"Alt+" + letter, key, KMOD_LALT, extended(pc_keyboard::LetterScanCodes[i]),
                     static_cast<std::int16_t>(KeyAltA + i)});
     rows.push_back({"Ctrl+" + letter,
                     key,
@@ -88,30 +77,28 @@ void addLetters(std::vector<KeyRow>& rows) {
 void addCursorKeys(std::vector<KeyRow>& rows) {
   for (const CursorKey& k : CursorKeys) {
     const std::string name = k.name;
-    rows.push_back({name, k.key, KMOD_NONE, extended(k.plain), k.code});
-    rows.push_back({name + " with NumLock", k.key, KMOD_NUM, extended(k.plain), k.code});
-    rows.push_back({"keypad " + name, k.keypad, KMOD_NONE, extended(k.plain), k.code});
-    rows.push_back({"Ctrl+" + name, k.key, KMOD_LCTRL, extended(k.ctrl), 0});
-    rows.push_back({"Ctrl+keypad " + name, k.keypad, KMOD_LCTRL, extended(k.ctrl), 0});
+    rows.push_back({name, k.key, KMOD_NONE, extended(k.pc.plain), k.pc.code});
+    rows.push_back({name + " with NumLock", k.key, KMOD_NUM, extended(k.pc.plain), k.pc.code});
+    rows.push_back({"keypad " + name, k.keypad, KMOD_NONE, extended(k.pc.plain), k.pc.code});
+    rows.push_back({"Ctrl+" + name, k.key, KMOD_LCTRL, extended(k.pc.ctrl), 0});
+    rows.push_back({"Ctrl+keypad " + name, k.keypad, KMOD_LCTRL, extended(k.pc.ctrl), 0});
   }
 }
 
 void addFunctionKeys(std::vector<KeyRow>& rows) {
   for (const FunctionRun& run : FunctionRuns) {
     for (int i = 0; i < 12; ++i) {
-      const int scanCode = i < 10 ? run.firstTen + i : run.eleven + i - 10;
       rows.push_back({run.prefix + std::string("F") + std::to_string(i + 1), SDLK_F1 + i, run.modifiers,
-                      extended(scanCode), static_cast<std::int16_t>(run.firstCode + i)});
+                      extended(run.pc.scanCode(i)), static_cast<std::int16_t>(run.pc.firstCode + i)});
     }
   }
 }
 
-// Alt-1..Alt-9 and Alt-0 share the codes of Alt-F1..Alt-F10.
 void addAltDigits(std::vector<KeyRow>& rows) {
   for (int i = 0; i < 10; ++i) {
     const int digit = (i + 1) % 10;
-    rows.push_back({"Alt+" + std::to_string(digit), SDLK_0 + digit, KMOD_LALT, extended(0x78 + i),
-                    static_cast<std::int16_t>(KeyAltF1 + i)});
+    rows.push_back({"Alt+" + std::to_string(digit), SDLK_0 + digit, KMOD_LALT,
+                    extended(pc_keyboard::AltDigitScanCode + i), static_cast<std::int16_t>(KeyAltF1 + i)});
   }
 }
 
@@ -135,15 +122,11 @@ std::vector<KeyRow> translatedKeys() {
 }
 
 TEST(WindowKeys, EveryKeyReachesReadKeyAsItsCode) {
-  platform::HeadlessHost& host = platform::useHeadlessHost();
-  DOSKeyboard keyboard;
   for (const KeyRow& row : translatedKeys()) {
     SCOPED_TRACE(row.name);
     const Bytes bytes = platform::windowKeyBytes(row.key, row.modifiers);
     ASSERT_EQ(bytes, row.bytes);
-    for (const std::uint8_t byte : bytes) host.console().push(byte);
-    EXPECT_EQ(keyboard.readKey(), row.code);
-    EXPECT_TRUE(host.console().empty()) << "one key, one readKey";
+    pc_keyboard::expectReadKeyGives(bytes, row.code);
   }
 }
 
