@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/present_clock.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/pixel_converter.h"
@@ -19,7 +20,9 @@
 // The window host's presenter on a real window (under Xvfb in scripts/perf):
 // the whole picture, a small change, and no change; the X round trip that
 // ends every present alone; and the conversion alone into memory. copy_ratio
-// sets each beside a plain copy of as many window bytes as it writes.
+// sets each beside a plain copy of as many window bytes as it writes; a
+// present's time is split at the call that hands its image to SDL (wrapped
+// by the linker), into the program's part and the X server's.
 namespace {
 
 using platform::Framebuffer;
@@ -99,11 +102,13 @@ double copySeconds(std::size_t bytes) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-template <class Step>
-void timeBesideCopy(benchmark::State& state, std::size_t copied, Step&& step) {
+// Times step after an untimed prepare; returns the plain copies' total time.
+template <class Prepare, class Step>
+double timeBesideCopy(benchmark::State& state, std::size_t copied, Prepare&& prepare, Step&& step) {
   double total = 0;
   double copyTotal = 0;
   for (auto _ : state) {
+    prepare();
     const auto start = std::chrono::steady_clock::now();
     step();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -112,6 +117,7 @@ void timeBesideCopy(benchmark::State& state, std::size_t copied, Step&& step) {
     if (copied > 0) copyTotal += copySeconds(copied);
   }
   if (copyTotal > 0) state.counters["copy_ratio"] = total / copyTotal;
+  return copyTotal;
 }
 
 std::size_t windowBytes(int width, int height, int scale) {
@@ -119,6 +125,35 @@ std::size_t windowBytes(int width, int height, int scale) {
 }
 
 enum class Change { Whole, SmallFigure, Nothing };
+
+// Sums each present's two parts: up to handing the image to SDL, and from
+// there until SDL has put it to the X server and the server has handled it.
+class PresentParts {
+ public:
+  template <class Present>
+  void time(Present&& present) {
+    const std::uint64_t before = lastPresent().count;
+    const auto start = std::chrono::steady_clock::now();
+    present();
+    const PresentTime shown = lastPresent();
+    if (shown.count == before) return;
+    program_ += std::chrono::duration<double>(shown.sent - start).count();
+    server_ += std::chrono::duration<double>(shown.wall - shown.sent).count();
+    ++presents_;
+  }
+
+  void report(benchmark::State& state, double copySeconds) const {
+    if (presents_ == 0) return;
+    state.counters["program_us"] = program_ / presents_ * 1e6;
+    state.counters["program_copy_ratio"] = program_ / copySeconds;
+    state.counters["server_us"] = server_ / presents_ * 1e6;
+  }
+
+ private:
+  double program_ = 0;
+  double server_ = 0;
+  std::uint64_t presents_ = 0;
+};
 
 // The small figure is a 100x80 rectangle toggled by exclusive-or, the change
 // one motion of a dragged outline leaves; its bytes are those of its box.
@@ -136,13 +171,16 @@ void present(benchmark::State& state, Change change) {
   const std::size_t copied = change == Change::Whole         ? windowBytes(ScreenWidth, ScreenHeight, scale)
                              : change == Change::SmallFigure ? windowBytes(101, 81, scale)
                                                              : 0;
-  timeBesideCopy(state, copied, [&] {
+  PresentParts parts;
+  const auto makeChange = [&] {
     if (change == Change::Whole) presenter.invalidate();
     if (change == Change::SmallFigure) {
       platform::rasterRectangle(*picture, 200, 200, 300, 280, 12, platform::Plot::Xor);
     }
-    presenter.present(*picture, mouse);
-  });
+  };
+  const double copyTotal = timeBesideCopy(state, copied, makeChange,
+                                          [&] { parts.time([&] { presenter.present(*picture, mouse); }); });
+  if (copyTotal > 0) parts.report(state, copyTotal);
   state.counters["scale"] = scale;
 }
 
@@ -177,14 +215,16 @@ void convert(benchmark::State& state) {
   std::unique_ptr<Framebuffer> picture = busyPicture();
   const std::ptrdiff_t pitch = std::ptrdiff_t{ScreenWidth} * scale * 4;
   std::vector<std::uint8_t> surface(windowBytes(ScreenWidth, ScreenHeight, scale));
-  timeBesideCopy(state, surface.size(), [&] {
-    for (int y = 0; y < ScreenHeight; ++y) {
-      converter.convert(&picture->pixels[static_cast<std::size_t>(y * ScreenWidth)], ScreenWidth,
-                        surface.data() + y * scale * pitch, pitch);
-    }
-    benchmark::DoNotOptimize(surface.data());
-    benchmark::ClobberMemory();
-  });
+  timeBesideCopy(
+      state, surface.size(), [] {},
+      [&] {
+        for (int y = 0; y < ScreenHeight; ++y) {
+          converter.convert(&picture->pixels[static_cast<std::size_t>(y * ScreenWidth)], ScreenWidth,
+                            surface.data() + y * scale * pitch, pitch);
+        }
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+      });
 }
 
 BENCHMARK_CAPTURE(present, whole_picture, Change::Whole)->UseManualTime();

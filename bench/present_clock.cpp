@@ -14,11 +14,12 @@ std::condition_variable presented;
 PresentTime latest;
 std::atomic<void (*)()> probed{nullptr};
 
-void presentEnded() {
-  const PresentTime now{0, std::chrono::steady_clock::now(), threadCpuTime()};
+void presentEnded(std::chrono::steady_clock::time_point sent) {
+  const auto wall = std::chrono::steady_clock::now();
+  const std::chrono::nanoseconds threadCpu = threadCpuTime();
   {
     const std::lock_guard<std::mutex> lock(guard);
-    latest = PresentTime{latest.count + 1, now.wall, now.threadCpu};
+    latest = PresentTime{latest.count + 1, sent, wall, threadCpu};
   }
   presented.notify_all();
   if (void (*const probe)() = probed.load()) probe();
@@ -53,14 +54,16 @@ int __real_SDL_UpdateWindowSurface(SDL_Window* window);
 int __real_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count);
 
 int __wrap_SDL_UpdateWindowSurface(SDL_Window* window) {
+  const auto sent = std::chrono::steady_clock::now();
   const int result = __real_SDL_UpdateWindowSurface(window);
-  presentEnded();
+  presentEnded(sent);
   return result;
 }
 
 int __wrap_SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int count) {
+  const auto sent = std::chrono::steady_clock::now();
   const int result = __real_SDL_UpdateWindowSurfaceRects(window, rects, count);
-  presentEnded();
+  presentEnded(sent);
   return result;
 }
 }

@@ -8,6 +8,7 @@
 // with -Wl,--wrap for the two SDL calls that finish a present.
 struct PresentTime {
   std::uint64_t count = 0;                       // presents so far
+  std::chrono::steady_clock::time_point sent{};  // the last one's image handed to SDL
   std::chrono::steady_clock::time_point wall{};  // end of the last one
   std::chrono::nanoseconds threadCpu{};          // the presenting thread's CPU time then
 };
