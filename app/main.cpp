@@ -20,13 +20,11 @@ bool openSession(const std::string& path, platform::WindowOptions& options) {
   platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
-    options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
+    options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
     std::fprintf(stderr, "diagram: %s\n", error.what());
     return false;
   }
-  if (!contents.warning.empty()) std::fprintf(stderr, "diagram: %s\n", contents.warning.c_str());
-  options.opening = std::move(contents.script);
   return true;
 }
 

@@ -25,9 +25,7 @@ bool openSession(std::string_view name, platform::WebOptions& options) {
     std::fprintf(stderr, "diagram: %s\n", refusal.c_str());
     return false;
   }
-  options.session = std::make_unique<platform::SessionRecorder>(std::move(log), read.script);
-  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", read.warning.c_str());
-  options.opening = std::move(read.script);
+  options.session = platform::keepSession(std::move(log), std::move(read));
   return true;
 }
 

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
   if (argc > 3) {
     platform::SessionText contents;
     auto file = platform::SessionFile::open(argv[3], contents);
-    options.session = std::make_unique<platform::SessionRecorder>(std::move(file), contents.script);
+    options.session = platform::keepSession(std::move(file), std::move(contents));
   }
   platform::useWindowHost(std::move(options));
   std::vector<Sample> samples;

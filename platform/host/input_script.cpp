@@ -10,7 +10,6 @@
 namespace platform {
 namespace {
 
-constexpr long MaxWait = 1'000'000;
 constexpr long MaxCoordinate = 32767;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -162,8 +161,8 @@ class LineParser {
     const std::string_view word = words.next();
     if (!words.atEnd()) fail("wait takes at most one count");
     if (word.empty()) return 1;
-    const auto count = unsignedNumber(word, MaxWait);
-    if (!count || *count < 1) fail("wait count must be 1 to " + std::to_string(MaxWait));
+    const auto count = unsignedNumber(word, static_cast<long>(MaxWaitCount));
+    if (!count || *count < 1) fail("wait count must be 1 to " + std::to_string(MaxWaitCount));
     return *count;
   }
 
@@ -265,14 +264,14 @@ class LineParser {
     const std::string_view button = words.next();
     if (button.empty() || !words.atEnd())
       fail(std::string(kind) + " takes one button: left, right or middle");
-    constexpr std::string_view Buttons[] = {"left", "right", "middle"};
-    const auto found = std::find_if(std::begin(Buttons), std::end(Buttons), [button](std::string_view name) {
-      return button.size() == name.size() && startsWithWord(button, name);
-    });
-    if (found == std::end(Buttons)) fail("unknown button " + quoted(button));
+    const auto found =
+        std::find_if(std::begin(ButtonNames), std::end(ButtonNames), [button](std::string_view name) {
+          return button.size() == name.size() && startsWithWord(button, name);
+        });
+    if (found == std::end(ButtonNames)) fail("unknown button " + quoted(button));
     InputStep step;
     step.kind = stepKind;
-    step.button = static_cast<int>(found - std::begin(Buttons));
+    step.button = static_cast<int>(found - std::begin(ButtonNames));
     return step;
   }
 

@@ -18,8 +18,11 @@ struct InputStep {
   std::vector<std::uint8_t> bytes;  // Bytes
   int x = 0;                        // Move
   int y = 0;
-  int button = 0;  // Press, Release: 0 left, 1 right, 2 middle
+  int button = 0;  // Press, Release: an index of ButtonNames
 };
+
+// The buttons as scripts name them, by a step's button.
+inline constexpr std::string_view ButtonNames[] = {"left", "right", "middle"};
 
 struct InputScript {
   // boundaries[i] holds the steps applied at pass boundary i + 1; an empty
@@ -28,8 +31,9 @@ struct InputScript {
 };
 
 // The most a script may hold: bytes in its file, pass boundaries (a wait
-// counts its boundaries, at most 1000000 on one line) and steps, so that its
-// memory stays bounded too.
+// counts its boundaries, at most MaxWaitCount on one line) and steps, so that
+// its memory stays bounded too.
+inline constexpr std::size_t MaxWaitCount = 1'000'000;
 inline constexpr std::size_t MaxScriptBytes = 64 * 1024 * 1024;
 inline constexpr std::size_t MaxScriptBoundaries = 4'000'000;
 inline constexpr std::size_t MaxScriptSteps = 4'000'000;

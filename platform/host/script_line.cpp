@@ -18,7 +18,6 @@ constexpr std::string_view Characters =
     "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!\"$%&'()*+,-./:<=>?@[\\]^_`{|}~";
 // The plainest prefix first, so that each byte sequence keeps its shortest name.
 constexpr std::string_view Prefixes[] = {"", "shift+", "ctrl+", "alt+"};
-constexpr std::string_view ButtonNames[] = {"left", "right", "middle"};
 
 // The names come from the script's own parser, so a name always reads back
 // as the bytes it stands for.

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "platform/host/script_line.h"
 
 namespace platform {
 namespace {
 
-// The most that one wait line may count.
-constexpr std::size_t MaxWait = 1'000'000;
-
 std::string waitLines(std::size_t waits) {
   std::string text;
   while (waits > 0) {
-    const std::size_t count = std::min(waits, MaxWait);
+    const std::size_t count = std::min(waits, MaxWaitCount);
     text += count == 1 ? "wait\n" : "wait " + std::to_string(count) + "\n";
     waits -= count;
   }
@@ -88,6 +86,12 @@ void SessionRecorder::write(const std::string& text, std::size_t boundaries, std
 void SessionRecorder::stop(const std::string& why) {
   std::fprintf(stderr, "diagram: %s: %s; nothing more is recorded\n", log_->name().c_str(), why.c_str());
   ended_ = true;
+}
+
+KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
+  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", read.warning.c_str());
+  auto recorder = std::make_unique<SessionRecorder>(std::move(log), read.script);
+  return {std::move(read.script), std::move(recorder)};
 }
 
 void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when) {

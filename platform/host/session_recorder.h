@@ -8,6 +8,7 @@
 
 #include "platform/host/input_script.h"
 #include "platform/host/session_log.h"
+#include "platform/host/session_text.h"
 
 namespace platform {
 
@@ -51,6 +52,16 @@ class SessionRecorder final {
   std::vector<Line> pending_;  // the pass under way
   bool ended_ = false;
 };
+
+// A session to go on with: the input it holds, which a host replays before
+// it shows anything, and the recorder that appends to it.
+struct KeptSession {
+  InputScript opening;
+  std::unique_ptr<SessionRecorder> recorder;
+};
+
+// read: what log holds, read when it was opened; its warning is printed.
+KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read);
 
 // What the host handed over since it last asked, for the session when there
 // is one: at a pass boundary, or to a read that found no byte.

@@ -23,7 +23,7 @@ void outOfMemory() {
 }  // namespace
 
 WebHost::WebHost(WebOptions options)
-    : opening_(std::move(options.opening)), session_(std::move(options.session)) {}
+    : opening_(std::move(options.session.opening)), session_(std::move(options.session.recorder)) {}
 
 WebHost::~WebHost() { closeScreen(); }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/host/input_script.h"
 #include "platform/host/paced_input.h"
 #include "platform/host/script_player.h"
 #include "platform/host/session_recorder.h"
@@ -19,11 +18,11 @@ class WebCanvas;
 inline constexpr const char* CanvasSelector = "#canvas";
 
 struct WebOptions {
-  // Input applied first, pass by pass and without presenting, as the
-  // headless host would: the picture opens as that input left it.
-  InputScript opening;
-  // Null, or where every input handed over from the page is kept.
-  std::unique_ptr<SessionRecorder> session;
+  // Its opening is applied first, pass by pass and without presenting, as
+  // the headless host would, so the picture opens as that input left it;
+  // then every input handed over from the page is kept, when there is a
+  // recorder.
+  KeptSession session;
 };
 
 // The screen in a browser page: the page's events handed to the loop at its

@@ -85,7 +85,7 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
   const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
   // The firmware took this key on the PC: the program never saw it.
   if (code == SDLK_PRINTSCREEN) {
-    if (key.repeat == 0) printScreen();
+    printScreen();
     dropText_ = true;
     return;
   }

@@ -113,8 +113,8 @@ int initialScale() {
 WindowHost::WindowHost(WindowOptions options)
     : scale_(options.scale),
       fullScreen_(options.fullScreen),
-      opening_(std::move(options.opening)),
-      session_(std::move(options.session)) {}
+      opening_(std::move(options.session.opening)),
+      session_(std::move(options.session.recorder)) {}
 
 WindowHost::~WindowHost() { closeScreen(); }
 

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "platform/host/host.h"
-#include "platform/host/input_script.h"
 #include "platform/host/paced_input.h"
 #include "platform/host/script_player.h"
 #include "platform/host/session_recorder.h"
@@ -28,11 +27,11 @@ class WindowPresenter;
 struct WindowOptions {
   int scale = 0;  // of the window at its start; 0: the largest that fits
   bool fullScreen = false;
-  // Input applied first, pass by pass and without presenting, as the
-  // headless host would: the picture opens as that input left it.
-  InputScript opening;
-  // Null, or where every input handed over from the window is kept.
-  std::unique_ptr<SessionRecorder> session;
+  // Its opening is applied first, pass by pass and without presenting, as
+  // the headless host would, so the picture opens as that input left it;
+  // then every input handed over from the window is kept, when there is a
+  // recorder.
+  KeptSession session;
 };
 
 // The screen in a real window: SDL events handed to the loop at its pace,
