@@ -32,12 +32,15 @@ Point BenchSession::cellCentre(int index) {
 
 Point BenchSession::gap() { return offset(cellOrigin(0), CellWidth - 1, CellHeight - 1); }
 
+Point BenchSession::elementFrom(int index) { return offset(cellOrigin(index), Near, Near); }
+
+Point BenchSession::elementTo(int index) { return offset(cellOrigin(index), FarX, FarY); }
+
 void BenchSession::drawGrid(int count) {
   constexpr std::array<std::int16_t, 3> tools = {KeyAltL, KeyAltR, KeyAltE};
   for (int i = 0; i < count; ++i) {
     editor().keyPressed(tools[static_cast<std::size_t>(i) % tools.size()]);
-    const Point origin = cellOrigin(i % MaxGridElements);
-    drag(offset(origin, Near, Near), offset(origin, FarX, FarY));
+    drag(elementFrom(i % MaxGridElements), elementTo(i % MaxGridElements));
   }
 }
 

@@ -27,6 +27,9 @@ class BenchSession final {
   // MaxGridElements), and a point in no element's bounding box.
   static Point cellCentre(int index);
   static Point gap();
+  // The corners that the element of cell index is dragged between.
+  static Point elementFrom(int index);
+  static Point elementTo(int index);
 
   DiagramEditor& editor() { return program_.editor(); }
   Poller& poller() { return program_.poller(); }

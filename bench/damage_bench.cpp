@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <vector>
 
+#include "bench/bench_session.h"
+#include "model/handle.h"
 #include "platform/raster/damage.h"
 
 // The two forms damage could take, fed the same marks: the tile map the
@@ -26,16 +28,15 @@ struct Box {
   bool frame;
 };
 
-constexpr int CellWidth = 16;
-constexpr int CellHeight = 19;
-constexpr int Reach = 3;  // a handle square's half size
+constexpr int Reach = Handle::handleSize;  // a handle square's half size
 
-// The editor's move of element i by one pixel: it and its four handle
-// squares erased, then drawn again one pixel to the right.
+// The editor's move of element i of the benches' grid by one pixel: it and
+// its four handle squares erased, then drawn again one pixel to the right.
 void addMove(std::vector<Box>& boxes, int i) {
-  const int x = i % 40 * CellWidth + 2, y = i / 40 * CellHeight + 2;
+  const Point from = BenchSession::elementFrom(i), to = BenchSession::elementTo(i);
+  const int y = from.y, bottom = to.y;
   for (const int dx : {0, 1}) {
-    const int left = x + dx, right = x + 10 + dx, bottom = y + 12;
+    const int left = from.x + dx, right = to.x + dx;
     boxes.push_back({left, y, right, bottom, i % 3 == 1});
     for (const int cx : {left, right}) {
       for (const int cy : {y, bottom})

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   const int selected = argc > 1 ? std::clamp(std::atoi(argv[1]), 0, BenchSession::MaxGridElements) : 1;
   const double seconds = argc > 2 ? std::max(0.1, std::atof(argv[2])) : 10;
   const int hz = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 10000) : 1000;
-  const int motions = std::min(static_cast<int>(seconds * hz), PathWidth * PathRows);
+  const int motions = std::clamp(static_cast<int>(seconds * hz), 1, PathWidth * PathRows);
   const std::unique_ptr<XTestMouse> mouse = XTestMouse::open();
   if (!mouse) {
     std::fprintf(stderr, "fast-mouse-bench: needs an X display with XTest (run under Xvfb: scripts/perf)\n");

@@ -142,10 +142,10 @@ class PresentParts {
     ++presents_;
   }
 
-  void report(benchmark::State& state, double copySeconds) const {
+  void report(benchmark::State& state, double copyTotal) const {
     if (presents_ == 0) return;
     state.counters["program_us"] = program_ / presents_ * 1e6;
-    state.counters["program_copy_ratio"] = program_ / copySeconds;
+    state.counters["program_copy_ratio"] = program_ / copyTotal;
     state.counters["server_us"] = server_ / presents_ * 1e6;
   }
 

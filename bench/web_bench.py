@@ -16,10 +16,14 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import INSTRUMENTS, PageServer  # noqa: E402
+from editor_page import INSTRUMENTS, PageServer, canvas_box, page_point  # noqa: E402
 
 IDLE_SECONDS = 10
 MOTIONS = 100
+# The memory is measured once this many elements are drawn, selected and
+# dragged (it takes the rest of the heap, so the run ends there).
+MEMORY_SELECTED = 1000
+
 # The grid of elements that the native benchmarks draw: 40 cells a row of
 # 16x19 pixels, each element from (2, 2) to (12, 14) in its cell.
 COLUMNS, CELL_WIDTH, CELL_HEIGHT = 40, 16, 19
@@ -138,10 +142,8 @@ class Grid:
     def __init__(self, browser, url):
         self.page = open_page(browser, url, MOTION_CLOCK)
         self.page.wait_until('window.presents.length > 0')
-        left, top, width, height = self.page.evaluate(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
-        self.at = lambda p: (left + (p[0] + 0.5) * width / 640, top + (p[1] + 0.5) * height / 480)
+        box = canvas_box(self.page)
+        self.at = lambda p: page_point(box, p)
 
     def send(self, events):
         self.page.browser.call_together(events, self.page.session)
@@ -154,13 +156,9 @@ class Grid:
             event['clickCount'] = 1
         return ('Input.dispatchMouseEvent', event)
 
-    def alt_key(self, letter):
-        code, upper = 'Key' + letter.upper(), ord(letter.upper())
-        return [('Input.dispatchKeyEvent', {'type': kind, 'code': c, 'key': k, 'windowsVirtualKeyCode': v,
-                                            'modifiers': modifiers})
-                for kind, c, k, v, modifiers in (('rawKeyDown', 'AltLeft', 'Alt', 18, 1),
-                                                 ('rawKeyDown', code, letter, upper, 1),
-                                                 ('keyUp', code, letter, upper, 1), ('keyUp', 'AltLeft', 'Alt', 18, 0))]
+    @staticmethod
+    def alt_key(letter):
+        return devtools.key_events('Key' + letter.upper(), letter, ord(letter.upper()), devtools.ALT)
 
     @staticmethod
     def corner(index, dx, dy):
@@ -219,9 +217,11 @@ def latency_figures(browser, url, selected):
     grid = Grid(browser, url)
     grid.draw(max(selected, 1))
     grid.select(selected)
-    grid.grab(grid.corner(0, 7, 8) if selected else grid.corner(0, CELL_WIDTH - 1, CELL_HEIGHT - 1))
-    times = grid.motion_times(grid.corner(0, 7, 8) if selected else grid.corner(0, CELL_WIDTH - 1, CELL_HEIGHT - 1))
-    memory = grid.memory_bytes()
+    # A press on an element, or on empty space when none is selected.
+    grabbed = grid.corner(0, 7, 8) if selected else grid.corner(0, CELL_WIDTH - 1, CELL_HEIGHT - 1)
+    grid.grab(grabbed)
+    times = grid.motion_times(grabbed)
+    memory = grid.memory_bytes() if selected == MEMORY_SELECTED else None
     grid.page.close()
     return times, memory
 
@@ -252,7 +252,9 @@ def report(page_dir, runs):
                 median([percentile(times[0], 0.9) for times, _ in samples]),
                 median([median(times[1]) for times, _ in samples]),
                 median([percentile(times[1], 0.9) for times, _ in samples])]
-        memory, free = samples[0][1]
+            if selected == MEMORY_SELECTED:
+                memory = samples[0][1][0]
+                free = median([left for _, (_, left) in samples])
         editor_server.close()
         empty_server.close()
 
@@ -271,8 +273,8 @@ def report(page_dir, runs):
         print(f'| {name} | {size} |')
     print(f'| all | {total} ({total / 1024:.1f} KiB) |')
     print()
-    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after 1,000 elements'
-          f' and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
+    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after'
+          f' {MEMORY_SELECTED:,} elements and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
           f'{MOTIONS} motions a run)')

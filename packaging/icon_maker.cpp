@@ -54,10 +54,6 @@ bool writeSource(const platform::ColourImage& icon, const std::string& path) {
   return static_cast<bool>(out.flush());
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,7 +62,7 @@ int main(int argc, char** argv) {
   if (!platform::loadPng(argv[1], *screen)) failWith(std::string("cannot read ") + argv[1]);
   const platform::ColourImage icon = magnified(*screen, sizeFrom(argv[2]));
   const std::string out = argv[3];
-  const bool written = endsWith(out, ".cpp") ? writeSource(icon, out) : platform::savePng(icon, out);
+  const bool written = out.ends_with(".cpp") ? writeSource(icon, out) : platform::savePng(icon, out);
   if (!written) failWith("cannot write " + out);
   return 0;
 }

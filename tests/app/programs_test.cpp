@@ -2,7 +2,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,13 +34,6 @@ ChildOutcome replayFile(const std::string& script, const std::string& png,
                         ChildProcess::Options options = {}) {
   options.arguments = {script, png};
   return runToEnd(DIAGRAM_REPLAY, options);
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // One line on standard error, naming the path and the reason, and status 2.

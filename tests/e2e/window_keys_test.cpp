@@ -4,7 +4,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/support/window_fixture.h"
@@ -105,22 +104,12 @@ TEST_F(WindowKeys, AltReleasedInAnotherWindowDoesNotStayHeld) {
   expectCodes({{"r after the focus came back", XK_r, {}, 'r'}});
 }
 
-// Longer than the server's delay before a held key repeats, and than a few
-// repeats after it.
-constexpr auto KeyHeld = std::chrono::milliseconds(1200);
-
 // A key held down gives its code once, whether it comes as text or as an
 // extended key: the auto-repeat is dropped.
 TEST_F(WindowKeys, AHeldKeyGivesItsCodeOnce) {
   ASSERT_TRUE(x->autoRepeats()) << "the X server repeats no key: holding one proves nothing";
   const std::vector<KeyRow> rows = {{"a", XK_a, {}, 'a'}, {"Up", XK_Up, {}, 288}, {"Esc", XK_Escape, {}, 27}};
-  for (const KeyRow& row : rows) {
-    x->key(row.keysym, true);
-    x->sync();
-    std::this_thread::sleep_for(KeyHeld);
-    x->key(row.keysym, false);
-    x->sync();
-  }
+  for (const KeyRow& row : rows) x->holdKey(row.keysym);
   ASSERT_TRUE(window->type(XK_Return));
   for (const KeyRow& row : rows) {
     const auto line = window->process().readLine(Clock::now() + Patience);

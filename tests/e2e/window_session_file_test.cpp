@@ -41,10 +41,6 @@ std::string differences(const platform::Framebuffer& a, const platform::Framebuf
   return count == 0 ? "" : std::to_string(count) + " pixels differ:" + report.str();
 }
 
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The elements the tests draw, apart from one another.
 const Point LineFrom(40, 60), LineTo(180, 140);
 const Point RectA(380, 200), RectB(240, 60);
@@ -73,10 +69,7 @@ class SessionWindowTest : public ::testing::Test {
   void start() { start(session); }
 
   void drag(Point from, Point to) {
-    editor->pointTo(from);
-    editor->press();
-    editor->pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
-    editor->pointTo(to);
+    editor->dragTo(from, to);
     editor->release();
   }
 
@@ -89,7 +82,9 @@ class SessionWindowTest : public ::testing::Test {
   // cursor included.
   platform::Framebuffer settled(const std::vector<Figure>& figures, const std::string& moment) {
     EXPECT_EQ(editor->waitForScreen(pictureOf(figures)), "") << moment;
-    return editor->screenShown().value_or(platform::Framebuffer{});
+    const auto shown = editor->screenShown();
+    EXPECT_TRUE(shown) << moment << ": the window could not be read";
+    return shown.value_or(platform::Framebuffer{});
   }
 
   void closeWindow() {
@@ -139,7 +134,7 @@ TEST_F(SessionWindowTest, ARecordedSessionReplaysToTheScreenTheWindowShowed) {
              cornerHandles(movedA, reshaped));
   const platform::Framebuffer shown = settled(figures, "drawn, selected, moved and reshaped");
   closeWindow();
-  EXPECT_TRUE(endsWith(fileText(session), "\n# ended by: closing the window\n")) << fileText(session);
+  EXPECT_TRUE(fileText(session).ends_with("\n# ended by: closing the window\n")) << fileText(session);
   EXPECT_EQ(differences(replayed(session), shown), "");
   EXPECT_EQ(errors(), "");
 }
@@ -174,7 +169,7 @@ TEST_F(SessionWindowTest, ASessionContinuedOverThreeRunsEndsAsOneRunWithTheSameI
   settled(lineAndRectangle, "run 1");
   editor->type(XK_Escape);
   EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
-  EXPECT_TRUE(endsWith(fileText(session), "\n# ended by: key esc\n"));
+  EXPECT_TRUE(fileText(session).ends_with("\n# ended by: key esc\n"));
   start();
   settled(lineAndRectangle, "run 2 opens as run 1 left it");
   secondPart();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "tests/support/window_fixture.h"
@@ -104,11 +103,7 @@ TEST_F(WindowTest, HoldingEscPutsTheSelectionToolAwayAndTheProgramRunsOn) {
   selected.push_back(element(Kind::Rectangle, a, b));
   expectScreen(selected, "selected");
 
-  x->key(XK_Escape, true);
-  x->sync();
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  x->key(XK_Escape, false);
-  x->sync();
+  x->holdKey(XK_Escape);
   expectScreen({element(Kind::Rectangle, a, b)}, "the handles hidden, the rectangle kept");
   ASSERT_TRUE(window->process().running()) << "the held Esc ended the program";
 

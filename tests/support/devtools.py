@@ -182,6 +182,34 @@ MODIFIER_KEYS = {ALT: ('AltLeft', 'Alt', 18), CTRL: ('ControlLeft', 'Control', 1
 BUTTON_BITS = {'left': 1, 'right': 2, 'middle': 4}
 
 
+def key_events(code, key, key_code, modifiers=0, repeats=0):
+    """The calls of Page.key, to send one by one or together."""
+    events = []
+    held = 0
+    for bit, (modifier_code, modifier_key, modifier_key_code) in MODIFIER_KEYS.items():
+        if modifiers & bit:
+            held |= bit
+            events.append(_key_event('rawKeyDown', modifier_code, modifier_key, modifier_key_code, held))
+    text = key if len(key) == 1 and not modifiers & (ALT | CTRL) else ''
+    for repeat in range(repeats + 1):
+        events.append(_key_event('keyDown' if text else 'rawKeyDown', code, key, key_code, held, text, repeat > 0))
+    events.append(_key_event('keyUp', code, key, key_code, held))
+    for bit, (modifier_code, modifier_key, modifier_key_code) in reversed(MODIFIER_KEYS.items()):
+        if modifiers & bit:
+            held &= ~bit
+            events.append(_key_event('keyUp', modifier_code, modifier_key, modifier_key_code, held))
+    return events
+
+
+def _key_event(kind, code, key, key_code, modifiers, text='', repeat=False):
+    params = {'type': kind, 'code': code, 'key': key, 'windowsVirtualKeyCode': key_code,
+              'nativeVirtualKeyCode': key_code, 'modifiers': modifiers, 'autoRepeat': repeat}
+    if text:
+        params['text'] = text
+        params['unmodifiedText'] = text
+    return ('Input.dispatchKeyEvent', params)
+
+
 class Page:
     """One tab, driven with real input events (as the browser's own input
     path delivers them) in CSS pixels of the page."""
@@ -246,27 +274,8 @@ class Page:
     def key(self, code, key, key_code, modifiers=0, repeats=0):
         """Presses and releases a key with modifier keys held around it; a
         key held down long enough repeats its press."""
-        held = 0
-        for bit, (modifier_code, modifier_key, modifier_key_code) in MODIFIER_KEYS.items():
-            if modifiers & bit:
-                held |= bit
-                self._key('rawKeyDown', modifier_code, modifier_key, modifier_key_code, held)
-        text = key if len(key) == 1 and not modifiers & (ALT | CTRL) else ''
-        for repeat in range(repeats + 1):
-            self._key('keyDown' if text else 'rawKeyDown', code, key, key_code, held, text, repeat > 0)
-        self._key('keyUp', code, key, key_code, held)
-        for bit, (modifier_code, modifier_key, modifier_key_code) in reversed(MODIFIER_KEYS.items()):
-            if modifiers & bit:
-                held &= ~bit
-                self._key('keyUp', modifier_code, modifier_key, modifier_key_code, held)
-
-    def _key(self, kind, code, key, key_code, modifiers, text='', repeat=False):
-        params = {'type': kind, 'code': code, 'key': key, 'windowsVirtualKeyCode': key_code,
-                  'nativeVirtualKeyCode': key_code, 'modifiers': modifiers, 'autoRepeat': repeat}
-        if text:
-            params['text'] = text
-            params['unmodifiedText'] = text
-        self.call('Input.dispatchKeyEvent', **params)
+        for method, params in key_events(code, key, key_code, modifiers, repeats):
+            self.call(method, **params)
 
     def screenshot(self):
         return base64.b64decode(self.call('Page.captureScreenshot', format='png')['data'])

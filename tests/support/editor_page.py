@@ -100,6 +100,19 @@ class PageServer:
 
 # Figures as figure-pictures reads them; the kinds are line, rectangle and
 # ellipse, the points screen pixels.
+def canvas_box(page):
+    """Where the canvas lies on the page: left, top, width, height."""
+    return page.evaluate(
+        "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height]; })()")
+
+
+def page_point(box, p):
+    """The page position at the middle of screen pixel p, the canvas at box."""
+    left, top, width, height = box
+    return (left + (p[0] + 0.5) * width / SCREEN_WIDTH, top + (p[1] + 0.5) * height / SCREEN_HEIGHT)
+
+
 def element(kind, a, b):
     return f'element {kind} {a[0]} {a[1]} {b[0]} {b[1]}'
 
@@ -210,15 +223,15 @@ class EditorPage:
         """True once the first picture is on the canvas."""
         return bool(self.page.wait_until('window.presents.length > 0'))
 
-    def canvas_box(self):
+    def centre_of(self, element_id):
+        """The page position at the middle of the page's element element_id."""
         return self.page.evaluate(
-            "(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
+            f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
     def _at(self, p):
         """The page position at the middle of screen pixel p."""
-        left, top, width, height = self.canvas_box()
-        return (left + (p[0] + 0.5) * width / SCREEN_WIDTH, top + (p[1] + 0.5) * height / SCREEN_HEIGHT)
+        return page_point(canvas_box(self.page), p)
 
     def point_to(self, p):
         self.page.mouse_move(*self._at(p))
@@ -234,6 +247,12 @@ class EditorPage:
         self.page.mouse_button(*self._at(self.pointer), button, False)
         self.held = self.held and button != 'left'
         self.script.append(f'up {button}')
+
+    def draw(self, kind, a, b):
+        """An element made with kind's tool, dragged from a to b."""
+        self.type(TOOL_KEYS[kind])
+        self.drag_to(a, b)
+        self.release()
 
     def click(self):
         self.page.click(*self._at(self.pointer), 'left')

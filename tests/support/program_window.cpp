@@ -77,6 +77,13 @@ void ProgramWindow::click(unsigned button) {
   release(button);
 }
 
+void ProgramWindow::dragTo(Point from, Point to) {
+  pointTo(from);
+  press();
+  pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+  pointTo(to);
+}
+
 bool ProgramWindow::type(unsigned long keysym, const std::vector<unsigned long>& modifiers) {
   bool typed = true;
   for (const unsigned long modifier : modifiers) typed = x_.key(modifier, true) && typed;

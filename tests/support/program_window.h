@@ -45,6 +45,8 @@ class ProgramWindow final {
   void release(unsigned button = 1);
   // Press and release sent together, as quick as a click can be.
   void click(unsigned button = 1);
+  // Presses at from and moves, in two steps, to to, leaving the button held.
+  void dragTo(Point from, Point to);
   // A key with modifier keys held around it, all X keysyms; false when the
   // keyboard lacks one of them.
   bool type(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});

@@ -38,13 +38,7 @@ class WindowTest : public ProgramWindowTest {
  protected:
   WindowTest() : ProgramWindowTest(DIAGRAM) {}
 
-  // Presses at from and moves, in two steps, to to, leaving the button held.
-  void dragTo(Point from, Point to) {
-    window->pointTo(from);
-    window->press();
-    window->pointTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
-    window->pointTo(to);
-  }
+  void dragTo(Point from, Point to) { window->dragTo(from, to); }
 
   void expectScreen(const std::vector<Figure>& figures, const std::string& moment) {
     EXPECT_EQ(window->waitForScreen(pictureOf(figures)), "") << moment;

@@ -14,6 +14,7 @@ namespace {
 
 constexpr auto PollInterval = std::chrono::milliseconds(10);
 constexpr unsigned long KeyPressSpacing = 3;  // milliseconds
+constexpr auto KeyHeld = std::chrono::milliseconds(1200);
 
 // A channel of a true-colour pixel, scaled to 8 bits.
 std::uint32_t channel(unsigned long pixel, unsigned long mask) {
@@ -206,6 +207,14 @@ bool XSession::key(unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display_, code, down ? True : False, down ? KeyPressSpacing : CurrentTime);
   XFlush(display_);
   return true;
+}
+
+void XSession::holdKey(unsigned long keysym) {
+  key(keysym, true);
+  sync();
+  std::this_thread::sleep_for(KeyHeld);
+  key(keysym, false);
+  sync();
 }
 
 bool XSession::autoRepeats() {

@@ -62,6 +62,9 @@ class XSession final {
   bool key(unsigned long keysym, bool down);
   // True when the server repeats a key held down.
   bool autoRepeats();
+  // Holds the key down longer than the server's delay before a held key
+  // repeats, and than a few repeats after it, then lets it go.
+  void holdKey(unsigned long keysym);
   // Sends everything queued and waits until the server has handled it.
   void sync();
 

@@ -68,11 +68,6 @@ class Editing(PageTest):
         super().setUp()
         self.start()
 
-    def draw(self, kind, a, b):
-        self.editor.type(TOOL_KEYS[kind])
-        self.editor.drag_to(a, b)
-        self.editor.release()
-
     # Each tool drags its light red outline, then leaves a light grey
     # element; the drags go in different directions.
     def test_each_creation_tool_shows_its_outline_while_dragging_and_leaves_its_element(self):
@@ -89,7 +84,7 @@ class Editing(PageTest):
 
     def test_pressing_on_an_element_shows_its_yellow_handles(self):
         a, b = (100, 100), (200, 160)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.editor.type(ALT_S)
         self.editor.point_to((150, 130))
         self.editor.press()
@@ -102,8 +97,8 @@ class Editing(PageTest):
     # the drag's distance, both redrawn with their handles.
     def test_dragging_moves_every_selected_element_together(self):
         line_from, line_to, corner1, corner2 = (300, 300), (400, 350), (100, 100), (200, 160)
-        self.draw('line', line_from, line_to)
-        self.draw('rectangle', corner1, corner2)
+        self.editor.draw('line', line_from, line_to)
+        self.editor.draw('rectangle', corner1, corner2)
         self.editor.type(ALT_S)
         for p in ((350, 325), (150, 130)):
             self.editor.point_to(p)
@@ -123,7 +118,7 @@ class Editing(PageTest):
 
     def test_dragging_a_corner_handle_reshapes_the_rectangle(self):
         a, b, dragged = (100, 100), (200, 160), (260, 210)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.editor.type(ALT_S)
         self.editor.point_to((150, 130))
         self.editor.click()
@@ -160,12 +155,12 @@ class Editing(PageTest):
         a, b = (150, 150), (260, 230)
         self.editor.type(ALT_L)
         self.editor.type(ESC, repeats=4)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'still running, and Alt+R found no tool')
 
     def test_a_quick_click_on_an_element_still_selects_it(self):
         a, b = (300, 200), (420, 290)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.editor.type(ALT_S)
         self.editor.point_to((360, 250))
         self.editor.click()
@@ -196,7 +191,7 @@ class Editing(PageTest):
         self.editor.point_to((50, 50))
         self.editor.click()
         self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'canvas')
-        self.draw('line', a, b)
+        self.editor.draw('line', a, b)
         self.expect_screen([element('line', a, b)], 'Alt+R reached nothing; the click gave the canvas the keys')
 
     # The browser's own action stays only for keys that give the editor
@@ -222,7 +217,7 @@ class Editing(PageTest):
         self.editor.type(alt_enter)
         self.assertTrue(self.editor.page.wait_until('document.fullscreenElement === null'), 'full screen again off')
         a, b = (60, 60), (160, 120)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'the editor took no key from Alt+Enter')
 
     # A session in the page and the same session as an input script on the
@@ -240,8 +235,8 @@ class Editing(PageTest):
         self.editor.point_to((300, 120))
         self.editor.release()
         self.expect_screen([element('line', (100, 70), (300, 120))], 'the line from where the press counted')
-        self.draw('ellipse', (350, 60), (600, 260))
-        self.draw('rectangle', (80, 200), (260, 400))
+        self.editor.draw('ellipse', (350, 60), (600, 260))
+        self.editor.draw('rectangle', (80, 200), (260, 400))
         self.editor.type(ALT_S)
         for p in ((200, 95), (170, 300)):
             self.editor.point_to(p)
@@ -295,11 +290,6 @@ class Sessions(PageTest):
     def stored(self):
         return self.editor.page.evaluate(STORED_SESSION % json.dumps(self.name))
 
-    def draw(self, kind, a, b):
-        self.editor.type(TOOL_KEYS[kind])
-        self.editor.drag_to(a, b)
-        self.editor.release()
-
     def reopen(self):
         self.editor.reload()
         self.start()
@@ -309,8 +299,8 @@ class Sessions(PageTest):
     # the canvas's picture, cursor and all.
     def test_a_kept_session_opens_as_it_was_left_and_goes_on(self):
         a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
-        self.draw('line', line_from, line_to)
-        self.draw('rectangle', a, b)
+        self.editor.draw('line', line_from, line_to)
+        self.editor.draw('rectangle', a, b)
         self.editor.type(ALT_S)
         self.editor.point_to((160, 140))
         self.editor.click()
@@ -329,7 +319,7 @@ class Sessions(PageTest):
 
     def test_the_esc_that_ended_the_editor_is_kept_as_a_comment(self):
         a, b = (50, 60), (250, 160)
-        self.draw('line', a, b)
+        self.editor.draw('line', a, b)
         self.expect_screen([element('line', a, b)], 'the line')
         self.editor.type(ESC)
         self.expect_end('The editor has ended.')
@@ -345,47 +335,42 @@ class Sessions(PageTest):
         finally:
             other.close()
         a, b = (80, 80), (200, 150)
-        self.draw('rectangle', a, b)
+        self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
 
     # Stored text that another hand wrote, or that no longer reads: the page
     # names the session and the line, and the storage stays as it was.
     def test_stored_text_that_is_no_session_is_refused_and_left_as_it_was(self):
-        for text, error in (('key alt+l\nkey esc\n', 'line 1: not a diagram session'),
+        for text, error in (('key alt+l\nkey esc\n',
+                             'line 1: not a diagram session (it does not begin with "# diagram session")'),
                             (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
             with self.subTest(error):
                 self.editor.page.evaluate(
                     f'localStorage.setItem("diagram-session:{self.name}:count", "1");'
                     f' localStorage.setItem("diagram-session:{self.name}:0", {json.dumps(text)})')
                 self.editor.reload()
-                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}'
-                                 + ('' if 'fly' in error else ' (it does not begin with "# diagram session")'))
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
                 self.assertEqual(self.stored(), text)
 
     # The button and PrintScreen each save the canvas as shown, cursor
     # included, and the editor never sees the key; each in a tab of its own,
     # as the browser asks before a tab's second download.
     def test_the_button_saves_the_screen_as_shown_as_a_download(self):
-        self.expect_download(lambda: self.editor.page.click(*self.save_button(), 'left'))
+        self.expect_download(lambda: self.editor.page.click(*self.editor.centre_of('save'), 'left'))
 
     def test_printscreen_saves_the_screen_as_shown_and_the_editor_never_sees_it(self):
         self.expect_download(lambda: self.editor.page.key('PrintScreen', 'PrintScreen', 44))
 
-    def save_button(self):
-        return self.editor.page.evaluate(
-            "(() => { const r = document.getElementById('save').getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-
     def expect_download(self, save):
         a, b = (200, 150), (420, 330)
-        self.draw('ellipse', a, b)
+        self.editor.draw('ellipse', a, b)
         self.editor.point_to((100, 100))
         self.expect_screen([element('ellipse', a, b)], 'the ellipse')
         with tempfile.TemporaryDirectory() as folder:
             browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
             save()
             self.expect_saved(folder, self.downloaded(folder))
-        self.draw('rectangle', (20, 20), (90, 70))
+        self.editor.draw('rectangle', (20, 20), (90, 70))
         self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
         keys = [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
         self.assertEqual(keys, ['key alt+e', 'key alt+r'])
@@ -424,9 +409,7 @@ class Layout(PageTest):
         self.assertEqual(self.editor.page.evaluate("getComputedStyle(document.getElementById('canvas')).cursor"),
                          'none')
         a, b = (10, 10), (100, 80)
-        self.editor.type(ALT_R)
-        self.editor.drag_to(a, b)
-        self.editor.release()
+        self.editor.draw('rectangle', a, b)
         self.editor.point_to((300, 300))
         self.assertEqual(self.editor.wait_for_screen([element('rectangle', a, b)]), '')
         self.assertEqual(self.editor.page.evaluate('document.body.scrollHeight <= window.innerHeight'), True)
@@ -452,16 +435,11 @@ class Endings(PageTest):
         self.editor.type(ESC)
         self.expect_end('The editor has ended.')
         self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'restart')
-        button = self.editor.page.evaluate(
-            "(() => { const r = document.getElementById('restart').getBoundingClientRect();"
-            " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-        self.editor.page.click(*button, 'left')
+        self.editor.page.click(*self.editor.centre_of('restart'), 'left')
         self.editor.page.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
         self.start()
         a, b = (30, 30), (90, 70)
-        self.editor.type(ALT_L)
-        self.editor.drag_to(a, b)
-        self.editor.release()
+        self.editor.draw('line', a, b)
         self.assertEqual(self.editor.wait_for_screen([element('line', a, b)]), '', 'the new editor draws')
 
     # Nothing but the heap runs out: the next element's allocation fails.

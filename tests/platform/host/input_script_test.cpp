@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@ using platform::parseInputScript;
 using platform::ScriptError;
 using Bytes = std::vector<std::uint8_t>;
 using Kind = InputStep::Kind;
+
+// The error that refuses script; nullopt, with a test failure, when the
+// script was read.
+std::optional<ScriptError> refusal(const std::string& script) {
+  try {
+    parseInputScript(script);
+  } catch (const ScriptError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "accepted: " << script.substr(0, 40);
+  return std::nullopt;
+}
 
 // A step as text, so that a table row reads like the script it comes from.
 std::string describe(const InputStep& step) {
@@ -174,16 +187,13 @@ TEST(InputScript, ErrorsNameTheLineAndTheFault) {
       {"key a; discard", 1, "unknown step"},
   };
   for (const Case& c : cases) {
-    try {
-      parseInputScript(c.script);
-      ADD_FAILURE() << "accepted: " << c.script;
-    } catch (const ScriptError& error) {
-      EXPECT_EQ(error.line, c.line) << c.script;
-      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos)
-          << c.script << " gave " << error.what();
-      EXPECT_EQ(std::string(error.what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
-          << error.what();
-    }
+    const auto error = refusal(c.script);
+    if (!error) continue;
+    EXPECT_EQ(error->line, c.line) << c.script;
+    EXPECT_NE(std::string(error->what()).find(c.words), std::string::npos)
+        << c.script << " gave " << error->what();
+    EXPECT_EQ(std::string(error->what()).rfind("line " + std::to_string(c.line) + ": ", 0), 0u)
+        << error->what();
   }
 }
 
@@ -241,13 +251,10 @@ TEST(InputScript, AScriptHoldsAtMostItsLimitsOfBoundariesAndSteps) {
       {steps + "down left; up left", 2, "more than 4000000 steps"},
   };
   for (const Case& c : cases) {
-    try {
-      parseInputScript(c.script);
-      ADD_FAILURE() << "accepted a script past its limits, line " << c.line;
-    } catch (const ScriptError& error) {
-      EXPECT_EQ(error.line, c.line) << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
-    }
+    const auto error = refusal(c.script);
+    if (!error) continue;
+    EXPECT_EQ(error->line, c.line) << error->what();
+    EXPECT_NE(std::string(error->what()).find(c.words), std::string::npos) << error->what();
   }
 }
 
@@ -267,28 +274,19 @@ TEST(InputScript, ErrorsQuoteOnlyAShortExcerptOfTheText) {
       {"up " + word, "unknown button \"xxxx"},
   };
   for (const Case& c : cases) {
-    try {
-      parseInputScript(c.script);
-      ADD_FAILURE() << "accepted: " << c.script.substr(0, 40);
-    } catch (const ScriptError& error) {
-      const std::string message = error.what();
-      EXPECT_LT(message.size(), 160u) << message.substr(0, 200);
-      EXPECT_NE(message.find(c.excerpt), std::string::npos) << message.substr(0, 200);
-      EXPECT_NE(message.find("... (1000"), std::string::npos) << "says how long it was: " << message;
-    }
+    const auto error = refusal(c.script);
+    if (!error) continue;
+    const std::string message = error->what();
+    EXPECT_LT(message.size(), 160u) << message.substr(0, 200);
+    EXPECT_NE(message.find(c.excerpt), std::string::npos) << message.substr(0, 200);
+    EXPECT_NE(message.find("... (1000"), std::string::npos) << "says how long it was: " << message;
   }
-  try {
-    parseInputScript("key \x1B[2J\x7F\xC3\xA9");
-    ADD_FAILURE() << "accepted a key with control bytes";
-  } catch (const ScriptError& error) {
-    EXPECT_EQ(std::string(error.what()), "line 1: unknown key \"\\x1B[2J\\x7F\xC3\xA9\"");
+  if (const auto error = refusal("key \x1B[2J\x7F\xC3\xA9")) {
+    EXPECT_EQ(std::string(error->what()), "line 1: unknown key \"\\x1B[2J\\x7F\xC3\xA9\"");
   }
-  try {
-    parseInputScript("key " + repeated("\xC3\xA9", 100));
-    ADD_FAILURE() << "accepted a key of accents";
-  } catch (const ScriptError& error) {
-    EXPECT_NE(std::string(error.what()).find("\xC3\xA9\"... (200 bytes)"), std::string::npos)
-        << "cut between characters: " << error.what();
+  if (const auto error = refusal("key " + repeated("\xC3\xA9", 100))) {
+    EXPECT_NE(std::string(error->what()).find("\xC3\xA9\"... (200 bytes)"), std::string::npos)
+        << "cut between characters: " << error->what();
   }
 }
 

@@ -16,6 +16,7 @@
 #include "platform/host/script_line.h"
 #include "platform/host/session_file.h"
 #include "platform/host/session_recorder.h"
+#include "tests/support/picture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
 
@@ -159,16 +160,6 @@ Framebuffer replayed(const std::string& path, std::vector<std::string>& boundari
   return picture;
 }
 
-int differingPixels(const Framebuffer& a, const Framebuffer& b) {
-  int count = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) count += a.pixels[i] != b.pixels[i] ? 1 : 0;
-  return count;
-}
-
-bool endsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // Each boundary of the file holds exactly what that pass was handed, and the
 // headless replay ends on the picture that the passes before the last
 // boundary left. An Esc that ended the run is only a comment.
@@ -189,7 +180,7 @@ TEST(SessionRecording, AReplayOfTheRecordedSessionGivesTheSamePassesAndPicture) 
         << "seed " << seed << ": elements were made";
     if (run.ended) {
       EXPECT_EQ(run.passes.back(), "key esc") << "seed " << seed;
-      EXPECT_TRUE(endsWith(fileText(path), "\n# ended by: key esc\n")) << "seed " << seed;
+      EXPECT_TRUE(fileText(path).ends_with("\n# ended by: key esc\n")) << "seed " << seed;
     }
   }
 }

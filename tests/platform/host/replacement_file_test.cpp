@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,17 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 using platform::ReplacementFile;
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 TEST(ReplacementFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
   const fs::path folder = scratchFolder();
   const fs::path path = folder / "picture";
-  std::ofstream(path) << "old";
+  writeText(path, "old");
   {
     ReplacementFile file(path);
     ASSERT_TRUE(file.isOpen()) << file.reason();
@@ -43,7 +34,7 @@ TEST(ReplacementFile, TheOldFileStaysWholeUntilTheNewOneIsCommitted) {
 TEST(ReplacementFile, AFileGivenUpIsRemovedAndTheOldOneKept) {
   const fs::path folder = scratchFolder();
   const fs::path path = folder / "picture";
-  std::ofstream(path) << "old";
+  writeText(path, "old");
   {
     ReplacementFile file(path);
     ASSERT_TRUE(file.write("half", 4));

@@ -3,13 +3,13 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/host/input_script.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ using platform::ScriptError;
 // bytes and takes no room on the disk.
 fs::path sparseFile(const std::string& name, const std::string& head, std::uintmax_t size) {
   const fs::path path = scratchPath(name);
-  std::ofstream(path, std::ios::binary) << head;
+  writeText(path, head);
   fs::resize_file(path, size);
   return path;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
+#include "platform/host/script_line.h"
 #include "platform/host/session_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
@@ -72,7 +73,8 @@ TEST_F(SessionRecorderTest, TheFileReplaysAsTheBoundariesHandedOver) {
   const auto script = platform::parseInputScript(fileText(path));
   ASSERT_EQ(script.boundaries.size(), passes.size() - 1);
   for (std::size_t i = 0; i + 1 < passes.size(); ++i) {
-    EXPECT_EQ(script.boundaries[i].size(), passes[i].empty() ? 0u : 1u) << "boundary " << i + 1;
+    const auto& steps = script.boundaries[i];
+    EXPECT_EQ(steps.empty() ? "" : platform::scriptLine(steps), passes[i]) << "boundary " << i + 1;
   }
 }
 
@@ -82,7 +84,7 @@ TEST_F(SessionRecorderTest, TheInputThatEndedTheProgramIsKeptAsAComment) {
   pass("key esc");
   recorder->end();
   EXPECT_EQ(recorded(), "key alt+l\n# ended by: key esc\n");
-  EXPECT_TRUE(platform::parseInputScript(recorded()).boundaries.size() == 1) << "the Esc does not count";
+  EXPECT_EQ(platform::parseInputScript(recorded()).boundaries.size(), 1u) << "the Esc does not count";
 }
 
 TEST_F(SessionRecorderTest, AnEndWithACauseNamesItAndNothingFollows) {
