@@ -25,11 +25,14 @@ function record(line) {
   console.log(line);
 }
 
-function showEnd(text) {
+// "Start again" only where a new start can help.
+function showEnd(text, restartHelps = true) {
   editorView.hidden = true;
   endedView.hidden = false;
   document.getElementById('message').textContent = text;
-  document.getElementById('restart').focus();
+  const restart = document.getElementById('restart');
+  restart.hidden = !restartHelps;
+  if (restartHelps) restart.focus();
 }
 
 // Status 0 is Esc with no tool; anything else, the program has said why.
@@ -91,10 +94,11 @@ window.addEventListener('resize', fitScreen);
 fitScreen();
 screenCanvas.focus();
 
-// The code that index.html began to compile, made an instance of here.
+// The code that loader.js compiled, made an instance of here.
 function instantiateProgram(imports, receive) {
   programCode
     .then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+    .then(loadingFinished)
     .catch(error => showEnd(`The editor could not start: ${error}`));
   return {};
 }
@@ -113,10 +117,12 @@ function startProgram(session) {
 
 // One tab at a time keeps a session: the lock is the page's for as long as
 // it is open.
-const session = new URLSearchParams(window.location.search).get('session');
-if (session === null || !navigator.locks) {
-  startProgram(session);
-} else {
+function openSession() {
+  const session = new URLSearchParams(window.location.search).get('session');
+  if (session === null || !navigator.locks) {
+    startProgram(session);
+    return;
+  }
   navigator.locks.request(`diagram-session:${session}`, {ifAvailable: true}, lock => {
     if (lock === null) {
       showEnd('This session is open in another tab of this browser: close that tab, or open another session.');
@@ -126,3 +132,5 @@ if (session === null || !navigator.locks) {
     return new Promise(() => {});
   });
 }
+
+programCode.then(openSession, problem => showEnd(problem.message, problem.restartHelps));

@@ -200,11 +200,17 @@ def differences(shown, expected, pointer=None):
 class EditorPage:
     """The editor opened in a new tab of browser."""
 
-    def __init__(self, browser, url, pictures, before_load=''):
+    def __init__(self, browser, url, pictures, before_load='', network=None):
         self.browser = browser
         self.pictures = pictures
         self.page = browser.new_page()
         self.page.before_load(INSTRUMENTS + before_load)
+        if network:
+            # Every file over the network as given, none kept from before.
+            self.page.call('Network.enable')
+            self.page.call('Network.setCacheDisabled', cacheDisabled=True)
+            self.page.call('Network.setBypassServiceWorker', bypass=True)
+            self.page.call('Network.emulateNetworkConditions', **network)
         self.page.open(url)
         self.pointer = (SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
         self.held = False

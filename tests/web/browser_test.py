@@ -11,6 +11,8 @@ import base64
 import itertools
 import json
 import os
+import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -458,6 +460,98 @@ class NoCanvas(PageTest):
 
     def test_without_a_2d_canvas_the_page_shows_the_start_up_error(self):
         self.expect_end('Graphics initialization error: no 2D canvas')
+
+
+# The loading line's every text while the page loads, and whether the
+# program had shown its first picture by then.
+WATCH_LOADING = r'''
+window.loadingSeen = [];
+new MutationObserver(() => {
+  const line = document.getElementById('loading');
+  if (!line) return;
+  const seen = [line.hidden ? null : line.textContent, window.presents.length > 0];
+  const last = window.loadingSeen[window.loadingSeen.length - 1];
+  if (!last || last[0] !== seen[0]) window.loadingSeen.push(seen);
+}).observe(document, {subtree: true, childList: true, characterData: true, attributes: true});
+'''
+
+SLOW_LINK = {'offline': False, 'latency': 0, 'downloadThroughput': 64 * 1024, 'uploadThroughput': 64 * 1024}
+
+
+class Loading(unittest.TestCase):
+    def open(self, url, before_load='', network=None):
+        editor = EditorPage(browser, url, pictures, before_load, network)
+        self.addCleanup(editor.close)
+        return editor
+
+    # Over a slow link the page says how much of the program has come, in
+    # steps, from its first paint until the program's first picture.
+    def test_the_page_shows_how_much_has_loaded_until_the_first_picture(self):
+        editor = self.open(server.url, WATCH_LOADING, SLOW_LINK)
+        self.assertTrue(editor.started(), 'the page showed no first picture')
+        seen = editor.page.evaluate('loadingSeen')
+        shown = [text for text, started in seen if text is not None]
+        self.assertFalse(any(started for text, started in seen if text is not None), 'loading after the picture')
+        self.assertIsNone(seen[-1][0], 'the loading line is hidden once the editor runs')
+        counts = [[int(n.replace(',', '')) for n in re.findall(r'[\d,]+', text)] for text in shown
+                  if re.fullmatch(r'Loading the editor: [\d,]+ of [\d,]+ KB', text)]
+        self.assertGreater(len(counts), 2, shown)
+        self.assertEqual([loaded for loaded, _ in counts], sorted(loaded for loaded, _ in counts), shown)
+        size = os.path.getsize(os.path.join(PAGE_DIR, 'diagram.wasm'))
+        self.assertEqual(counts[-1], [-(-size // 1024)] * 2, shown)
+
+    # Each way a load fails says what is wrong and what to do; "Start again"
+    # shows only where a new start can help.
+    def test_a_load_that_fails_says_why_and_offers_start_again_only_where_it_helps(self):
+        blocked = {'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1}
+        cases = (
+            ('from a file', lambda: f'file://{os.path.abspath(PAGE_DIR)}/index.html', '', None,
+             'python3 -m http.server 8000 --bind 127.0.0.1', False),
+            ('without WebAssembly', lambda: server.url, 'delete window.WebAssembly;', None,
+             'it has no WebAssembly', False),
+            ('the program missing', lambda: self.served_copy({'diagram.wasm': None}), '', None,
+             'HTTP 404', False),
+            ('the program damaged', lambda: self.served_copy({'diagram.wasm': b'\0asm garbage'}), '', None,
+             'it does not compile', False),
+            ('the connection failing', lambda: server.url, '', blocked, 'Check the connection, then start again.',
+             True),
+        )
+        for name, url, before_load, network, words, restart_helps in cases:
+            with self.subTest(name):
+                editor = EditorPage(browser, url(), pictures, before_load, network)
+                if network:
+                    editor.page.call('Network.setBlockedURLs', urls=['*diagram.wasm'])
+                    editor.reload()
+                try:
+                    self.assertIn(words, editor.ended_text() or '')
+                    self.assertEqual(editor.page.evaluate("document.getElementById('restart').hidden"),
+                                     not restart_helps)
+                finally:
+                    editor.close()
+
+    def test_with_javascript_off_the_page_says_to_turn_it_on_and_shows_no_editor(self):
+        page = browser.new_page()
+        self.addCleanup(page.close)
+        page.call('Emulation.setScriptExecutionDisabled', value=True)
+        page.open(server.url)
+        shown = page.evaluate('document.body.innerText')
+        self.assertIn('JavaScript is turned off for it', shown)
+        self.assertNotIn('Save the picture', shown)
+
+    def served_copy(self, changes):
+        """The address of a copy of the page's folder, served, with the named
+        files replaced by the bytes given or left out where None."""
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        for name in os.listdir(PAGE_DIR):
+            if name not in changes:
+                shutil.copy(os.path.join(PAGE_DIR, name), folder)
+            elif changes[name] is not None:
+                with open(os.path.join(folder, name), 'wb') as file:
+                    file.write(changes[name])
+        copy = PageServer(folder)
+        self.addCleanup(copy.close)
+        return copy.url
 
 
 if __name__ == '__main__':

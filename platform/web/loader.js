@@ -1,0 +1,118 @@
+'use strict';
+// Fetches and compiles the program's code while the rest of the page loads,
+// showing how much of it has come; a load that cannot work says plainly
+// why and what to do, and offers "Start again" only where that can help.
+
+class LoadProblem extends Error {
+  constructor(message, restartHelps) {
+    super(message);
+    this.name = 'LoadProblem';
+    this.restartHelps = restartHelps;
+  }
+}
+
+const programFile = 'diagram.wasm';
+
+// What no reload can mend, found before anything is fetched.
+function problemBeforeLoading() {
+  if (window.location.protocol === 'file:') {
+    return new LoadProblem(
+      'The editor cannot run from a file opened in the browser: the browser lets such a page load no program.\n' +
+        'Serve the folder instead: in the folder that holds index.html, run\n' +
+        '    python3 -m http.server 8000 --bind 127.0.0.1\n' +
+        'and open http://127.0.0.1:8000/ (or run scripts/web in the source folder).',
+      false,
+    );
+  }
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.compile !== 'function') {
+    return new LoadProblem(
+      'This browser cannot run the editor: it has no WebAssembly, or it is turned off for this page.\n' +
+        'Open the page in a current Firefox, Chrome, Edge or Safari, or turn WebAssembly on.',
+      false,
+    );
+  }
+  return null;
+}
+
+function fetchFailure(error) {
+  return new LoadProblem(
+    `The editor's program could not be fetched from ${window.location.host}: the connection failed (${error}).\n` +
+      'Check the connection, then start again.',
+    true,
+  );
+}
+
+// A server error may pass; a missing or refused file stays missing.
+function answerFailure(response) {
+  const answer = `HTTP ${response.status} ${response.statusText}`.trim();
+  if (response.status >= 500) {
+    return new LoadProblem(`The server failed to send the editor's program (${answer}). Start again in a moment.`, true);
+  }
+  return new LoadProblem(
+    `The server did not send the editor's program, ${programFile} (${answer}).\n` +
+      "The page's folder is incomplete: build the page again (scripts/build-web) or copy all of its files.",
+    false,
+  );
+}
+
+function compileFailure(error) {
+  return new LoadProblem(
+    `The editor's program, ${programFile}, is damaged: it does not compile (${error}).\n` +
+      "Build the page again (scripts/build-web), or copy all of the page's files again.",
+    false,
+  );
+}
+
+function kilobytes(bytes) {
+  return Math.ceil(bytes / 1024).toLocaleString('en');
+}
+
+function showProgress(loaded, total) {
+  const shown = total > 0 && loaded <= total ? `${kilobytes(loaded)} of ${kilobytes(total)} KB` : `${kilobytes(loaded)} KB`;
+  const line = document.getElementById('loading');
+  if (line) line.textContent = `Loading the editor: ${shown}`;
+}
+
+// The response's body counted as it comes, handed on unchanged. A length
+// the server gave for a compressed body is not the body's: then only the
+// bytes so far are shown.
+function counted(response) {
+  const total = Number(response.headers.get('Content-Length')) || 0;
+  if (!response.body) return response;
+  let loaded = 0;
+  const counter = new TransformStream({
+    transform(chunk, controller) {
+      loaded += chunk.byteLength;
+      showProgress(loaded, total);
+      controller.enqueue(chunk);
+    },
+  });
+  return new Response(response.body.pipeThrough(counter), {headers: {'Content-Type': 'application/wasm'}});
+}
+
+function compiled(response) {
+  const body = counted(response);
+  const compiling = WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(body)
+    : body.arrayBuffer().then(bytes => WebAssembly.compile(bytes));
+  return compiling.catch(error => {
+    throw compileFailure(error);
+  });
+}
+
+function loadProgram() {
+  const problem = problemBeforeLoading();
+  if (problem) return Promise.reject(problem);
+  return fetch(programFile).then(
+    response => (response.ok ? compiled(response) : Promise.reject(answerFailure(response))),
+    error => Promise.reject(fetchFailure(error)),
+  );
+}
+
+// The compiled program, or the LoadProblem that stopped it.
+const programCode = loadProgram();
+programCode.catch(() => {});
+
+function loadingFinished() {
+  document.getElementById('loading').hidden = true;
+}
