@@ -101,23 +101,24 @@ void WebHost::pointerEvent(int x, int y, int domButton, bool down) {
   wakeForPageEvent();
 }
 
-// The browser's own action stays for keys that give the console nothing,
-// and for everything held with the system key. A key counts once a press:
-// nothing in the program wants its auto-repeat, which would make a held Esc
-// quit.
+// The program hears every key the PC keyboard has bytes for, as a DOS
+// program would; the browser keeps its action for all but the few the page
+// withholds (web_keys.h), and for everything held with the system key. A key
+// counts once a press: nothing in the program wants its auto-repeat, which
+// would make a held Esc quit.
 bool WebHost::keyDown(const EmscriptenKeyboardEvent& key) {
   if (key.metaKey) return false;
   if (altEnter(key)) {
     if (!key.repeat) toggleFullScreen();
     return true;
   }
-  std::vector<std::uint8_t> bytes =
-      webKeyBytes(key.code, key.key, {key.shiftKey != 0, key.ctrlKey != 0, key.altKey != 0});
-  if (bytes.empty()) return false;
-  if (key.repeat) return true;
+  const Modifiers modifiers{key.shiftKey != 0, key.ctrlKey != 0, key.altKey != 0};
+  std::vector<std::uint8_t> bytes = webKeyBytes(key.code, key.key, modifiers);
+  const bool withheld = webKeyWithheld(key.key, modifiers, bytes);
+  if (bytes.empty() || key.repeat) return withheld;
   input_.bytes(std::move(bytes));
   wakeForPageEvent();
-  return true;
+  return withheld;
 }
 
 void WebHost::focusLost() {

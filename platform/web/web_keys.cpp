@@ -1,5 +1,6 @@
 #include "platform/web/web_keys.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -76,7 +77,29 @@ Bytes characterOf(std::string_view key) {
   return {*byte};
 }
 
+// The editor acts on these and ignores every other key.
+bool editorKey(const Bytes& bytes) {
+  constexpr Modifiers Alt{false, false, true};
+  if (bytes == keyBytes(PcKey::Escape, {})) return true;
+  for (const char tool : {'l', 'r', 'e', 's'}) {
+    if (bytes == characterBytes(tool, Alt)) return true;
+  }
+  return false;
+}
+
+// With Alt the arrows go back and forth in the history instead, which the
+// browser keeps.
+bool scrollKey(std::string_view key, Modifiers modifiers) {
+  constexpr std::array<std::string_view, 9> ScrollKeys = {
+      " ", "PageUp", "PageDown", "Home", "End", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"};
+  return !modifiers.alt && std::find(ScrollKeys.begin(), ScrollKeys.end(), key) != ScrollKeys.end();
+}
+
 }  // namespace
+
+bool webKeyWithheld(std::string_view key, Modifiers modifiers, const std::vector<std::uint8_t>& bytes) {
+  return editorKey(bytes) || scrollKey(key, modifiers);
+}
 
 std::vector<std::uint8_t> webKeyBytes(std::string_view code, std::string_view key, Modifiers modifiers) {
   if (const auto named = namedKey(code)) return keyBytes(*named, modifiers);

@@ -22,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import (ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, Key, PageServer,  # noqa: E402
+from editor_page import (ALT_E, ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, Key, PageServer,  # noqa: E402
                          Pictures, corner_handles, element, handle, outline, png_rgb)
 
 PAGE_DIR = BIN_DIR = None
@@ -196,19 +196,6 @@ class Editing(PageTest):
         self.editor.draw('line', a, b)
         self.expect_screen([element('line', a, b)], 'Alt+R reached nothing; the click gave the canvas the keys')
 
-    # The browser's own action stays only for keys that give the editor
-    # nothing.
-    def test_the_keys_the_editor_takes_keep_no_browser_action(self):
-        self.editor.page.evaluate("window.prevented = []; window.addEventListener('keydown',"
-                                  " event => prevented.push([event.code, event.defaultPrevented]))")
-        keys = [(ALT_L, True), (ESC, True), (PLAIN_R, True), (Key('F5', 'F5', 116, 0, 'f5'), True),
-                (Key('Comma', ',', 188, devtools.CTRL, ''), False), (Key('KeyW', 'w', 87, devtools.META, ''), False)]
-        for key, _ in keys:
-            self.editor.type(key)
-        shown = self.editor.page.evaluate('prevented')
-        wanted = {key.code: prevented for key, prevented in keys}
-        self.assertEqual({code: prevented for code, prevented in shown if code in wanted}, wanted)
-
     # Alt+Enter gives the editor no key; in full screen the screen fits anew.
     def test_alt_enter_turns_full_screen_on_and_off(self):
         alt_enter = Key('Enter', 'Enter', 13, devtools.ALT, 'alt+enter')
@@ -276,6 +263,8 @@ STORED_SESSION = r'''
 })(%s)
 '''
 
+TAB = Key('Tab', 'Tab', 9, 0, 'tab')
+
 SESSION_HEADER = "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n"
 
 
@@ -292,9 +281,55 @@ class Sessions(PageTest):
     def stored(self):
         return self.editor.page.evaluate(STORED_SESSION % json.dumps(self.name))
 
+    def stored_keys(self):
+        return [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
+
     def reopen(self):
         self.editor.reload()
         self.start()
+
+    # The program hears every key that the PC keyboard has bytes for, as
+    # the session shows; the browser keeps its action for all but the
+    # editor's keys and those that would scroll the page.
+    def test_the_browser_keeps_its_own_keys_and_the_editor_hears_every_key(self):
+        rows = [  # key, what the session keeps of it, browser action withheld
+            (ALT_L, 'alt+l', True), (ESC, 'esc', True), (ALT_R, 'alt+r', True), (ALT_E, 'alt+e', True),
+            (ESC, 'esc', True), (ALT_S, 'alt+s', True), (ESC, 'esc', True),
+            (Key('Space', ' ', 32, 0, 'space'), 'space', True),
+            (Key('ArrowDown', 'ArrowDown', 40, 0, 'down'), 'down', True),
+            (Key('KeyR', 'r', 82, devtools.CTRL, 'ctrl+r'), 'ctrl+r', False),
+            (Key('F5', 'F5', 116, 0, 'f5'), 'f5', False),
+            (Key('KeyL', 'l', 76, devtools.CTRL, 'ctrl+l'), 'ctrl+l', False),
+            (Key('KeyD', 'd', 68, devtools.ALT, 'alt+d'), 'alt+d', False),
+            (Key('F12', 'F12', 123, 0, 'f12'), 'f12', False),
+            (Key('KeyI', 'I', 73, devtools.CTRL | devtools.SHIFT, 'ctrl+shift+i'), 'tab', False),
+            (Key('KeyF', 'f', 70, devtools.CTRL, 'ctrl+f'), 'ctrl+f', False),
+            (Key('KeyP', 'p', 80, devtools.CTRL, 'ctrl+p'), 'ctrl+p', False),
+            (Key('KeyS', 's', 83, devtools.CTRL, 'ctrl+s'), 'ctrl+s', False),
+            (Key('ArrowLeft', 'ArrowLeft', 37, devtools.ALT, 'alt+left'), 'alt+left', False),
+            (Key('F11', 'F11', 122, 0, 'f11'), 'f11', False),
+            (PLAIN_R, 'r', False),
+            (Key('Comma', ',', 188, devtools.CTRL, ''), None, False),
+            (Key('KeyW', 'w', 87, devtools.META, ''), None, False),
+            (TAB, 'tab', False),
+        ]
+        # What the page did with each press is read once it has bubbled up;
+        # the browser's action is then stopped, so that the page stays.
+        # The modifiers' own presses are left out.
+        self.editor.page.evaluate("window.withheld = []; window.stopAction = event => {"
+                                  " if (['Alt', 'Control', 'Shift', 'Meta'].includes(event.key)) return;"
+                                  " withheld.push(event.defaultPrevented); event.preventDefault(); };"
+                                  " window.addEventListener('keydown', stopAction)")
+        for key, _, _ in rows:
+            self.editor.page.key(key.code, key.key, key.key_code, key.modifiers)
+        names = [key.script for key, _, _ in rows]
+        self.assertEqual(list(zip(names, self.editor.page.evaluate('withheld'))),
+                         [(key.script, withheld) for key, _, withheld in rows])
+        self.assertEqual(self.stored_keys(), [f'key {kept}' for _, kept, _ in rows if kept])
+        self.editor.page.evaluate("window.removeEventListener('keydown', stopAction)")
+        self.editor.type(TAB)
+        self.assertTrue(self.editor.page.wait_until("document.activeElement.id !== 'canvas'"),
+                        'Tab took the keys on to the next control')
 
     # The picture, the selection and the tool come back with the page; the
     # drag after needs no Alt+S. The kept session, replayed headless, gives
@@ -374,8 +409,7 @@ class Sessions(PageTest):
             self.expect_saved(folder, self.downloaded(folder))
         self.editor.draw('rectangle', (20, 20), (90, 70))
         self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
-        keys = [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
-        self.assertEqual(keys, ['key alt+e', 'key alt+r'])
+        self.assertEqual(self.stored_keys(), ['key alt+e', 'key alt+r'])
 
     def expect_saved(self, folder, name):
         # A second in the same second is renamed by the browser: "NAME (1).png".

@@ -165,4 +165,51 @@ TEST(WebKeys, KeysThePcKeyboardHasNoBytesForGiveNone) {
   }
 }
 
+// The browser keeps its own action for every key but the editor's and those
+// that would scroll the page, whether or not the key gives the console bytes.
+TEST(WebKeys, OnlyTheEditorsKeysAndScrollingKeysAreWithheldFromTheBrowser) {
+  constexpr Modifiers CtrlShift{true, true, false};
+  const struct {
+    const char* name;
+    const char* code;
+    const char* key;
+    Modifiers modifiers;
+    bool withheld;
+  } rows[] = {
+      {"Alt+L", "KeyL", "l", Alt, true},
+      {"Alt+R", "KeyR", "r", Alt, true},
+      {"Alt+E", "KeyE", "e", Alt, true},
+      {"Alt+S", "KeyS", "s", Alt, true},
+      {"Alt+Shift+S", "KeyS", "S", AltShift, true},
+      {"Esc", "Escape", "Escape", Plain, true},
+      {"Shift+Esc", "Escape", "Escape", Shift, true},
+      {"space", "Space", " ", Plain, true},
+      {"PageDown", "PageDown", "PageDown", Plain, true},
+      {"ArrowLeft", "ArrowLeft", "ArrowLeft", Plain, true},
+      {"keypad ArrowUp without NumLock", "Numpad8", "ArrowUp", Plain, true},
+      {"Ctrl+End", "End", "End", Ctrl, true},
+      {"Alt+Left: back", "ArrowLeft", "ArrowLeft", Alt, false},
+      {"Ctrl+R: reload", "KeyR", "r", Ctrl, false},
+      {"F5: reload", "F5", "F5", Plain, false},
+      {"Ctrl+L: the address bar", "KeyL", "l", Ctrl, false},
+      {"Alt+D: the address bar", "KeyD", "d", Alt, false},
+      {"F12: developer tools", "F12", "F12", Plain, false},
+      {"Ctrl+Shift+I: developer tools", "KeyI", "I", CtrlShift, false},
+      {"Ctrl+F: find", "KeyF", "f", Ctrl, false},
+      {"Ctrl+P: print", "KeyP", "p", Ctrl, false},
+      {"Ctrl+S: save", "KeyS", "s", Ctrl, false},
+      {"F11: full screen", "F11", "F11", Plain, false},
+      {"Tab: the next control", "Tab", "Tab", Plain, false},
+      {"Shift+Tab", "Tab", "Tab", Shift, false},
+      {"Alt+Esc", "Escape", "Escape", Alt, false},
+      {"r", "KeyR", "r", Plain, false},
+      {"Alt+F", "KeyF", "f", Alt, false},
+      {"Shift alone", "ShiftLeft", "Shift", Shift, false},
+  };
+  for (const auto& row : rows) {
+    const Bytes bytes = platform::webKeyBytes(row.code, row.key, row.modifiers);
+    EXPECT_EQ(platform::webKeyWithheld(row.key, row.modifiers, bytes), row.withheld) << row.name;
+  }
+}
+
 }  // namespace
