@@ -2,15 +2,19 @@
 screen pixels; every step is also written down as an input script, so that
 the same session can be replayed on the headless host."""
 
-import functools
-import http.server
+import os
 import subprocess
+import sys
 import threading
 import time
 import zlib
 from dataclasses import dataclass
 
 import devtools
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts'))
+
+from page_server import page_server  # noqa: E402
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 640, 480
 PATIENCE = 20
@@ -81,15 +85,11 @@ TOOL_KEYS = {'line': ALT_L, 'rectangle': ALT_R, 'ellipse': ALT_E}
 
 
 class PageServer:
-    """A static folder served on loopback for as long as it is open."""
+    """A static folder served on loopback for as long as it is open, as
+    scripts/web serves the page."""
 
     def __init__(self, folder):
-        class QuietHandler(http.server.SimpleHTTPRequestHandler):
-            def log_message(self, *args):
-                pass
-
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        self.server = page_server(folder, 0)
         self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
