@@ -3,11 +3,14 @@
 // The graphics library the devices draw through: a 640x480 screen of 6-bit
 // EGA colour values, drawn by the host chosen in host.h.
 
+// The devices call these by the graphics library's own names.
+// NOLINTBEGIN(readability-identifier-naming)
 enum GraphicsDriver { DETECT = 0, VGA = 9 };
 enum GraphicsMode { VGAHI = 2 };
 enum WriteMode { COPY_PUT = 0, XOR_PUT = 1 };
 enum FillStyle { EMPTY_FILL = 0, SOLID_FILL = 1 };
 enum GraphicsError { grOk = 0, grNotDetected = -2 };
+// NOLINTEND(readability-identifier-naming)
 
 // REQUIRES: a host was chosen (host.h). On success *driver and *mode hold the
 // mode chosen (VGA, VGAHI); on failure graphresult() is nonzero.

@@ -11,7 +11,7 @@ constexpr int PrintableCount = 95;
 
 // Our own 5x7 letters with a descender row, one string a row, drawn one
 // column in from the left so that neighbouring glyphs keep a gap.
-constexpr const char* glyphArt[PrintableCount][GlyphSize] = {
+constexpr const char* GlyphArt[PrintableCount][GlyphSize] = {
     {".....", ".....", ".....", ".....", ".....", ".....", ".....", "....."},  // space
     {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#..", "....."},  // !
     {".#.#.", ".#.#.", ".#.#.", ".....", ".....", ".....", ".....", "....."},  // "
@@ -124,19 +124,19 @@ constexpr std::uint8_t encodeRow(const char* art) {
 constexpr std::array<Glyph, PrintableCount> encodeFont() {
   std::array<Glyph, PrintableCount> font{};
   for (std::size_t glyph = 0; glyph < font.size(); ++glyph) {
-    for (std::size_t row = 0; row < GlyphSize; ++row) font[glyph][row] = encodeRow(glyphArt[glyph][row]);
+    for (std::size_t row = 0; row < GlyphSize; ++row) font[glyph][row] = encodeRow(GlyphArt[glyph][row]);
   }
   return font;
 }
 
-constexpr std::array<Glyph, PrintableCount> font = encodeFont();
+constexpr std::array<Glyph, PrintableCount> Font = encodeFont();
 
 }  // namespace
 
 const Glyph& glyphFor(unsigned char character) {
   const int index = character - FirstPrintable;
-  if (index < 0 || index >= PrintableCount) return font[0];
-  return font[static_cast<std::size_t>(index)];
+  if (index < 0 || index >= PrintableCount) return Font[0];
+  return Font[static_cast<std::size_t>(index)];
 }
 
 }  // namespace platform

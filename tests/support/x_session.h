@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-struct _XDisplay;
+// Xlib's own name for its display, so that this header needs no Xlib.
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier)
 
 namespace e2e {
 
