@@ -60,7 +60,9 @@ class Element {
   void hideWithHandles();
   // After a change of the handles: the bounds again, then all shown.
   void showReshaped();
-  // The steps of show and hide, in the write mode the kind draws in.
+  // What show and hide do, in a write mode the caller picks: exclusive-or
+  // for most kinds, copy mode for the ellipse, which erases by drawing in
+  // eraseColour.
   void showIn(std::int16_t mode, std::int16_t withHandles);
   void hideIn(std::int16_t mode, std::int16_t colour);
 
