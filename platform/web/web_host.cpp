@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 #include <utility>
-#include <vector>
 
 #include "platform/runtime.h"
 #include "platform/web/web_canvas.h"
@@ -22,8 +21,7 @@ void outOfMemory() {
 
 }  // namespace
 
-WebHost::WebHost(WebOptions options)
-    : opening_(std::move(options.session.opening)), session_(std::move(options.session.recorder)) {}
+WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)) {}
 
 WebHost::~WebHost() { closeScreen(); }
 
@@ -41,32 +39,9 @@ bool WebHost::openScreen(std::string& reason) {
 // The input of the pass under way ended the program: it is kept as a comment.
 void WebHost::closeScreen() {
   if (!canvas_) return;
-  if (session_) session_->end();
-  session_.reset();
+  endSession();
   stopListening();
   canvas_.reset();
-}
-
-// The loop polls without pause; once a whole pass has found nothing new (the
-// input due is handed over first), the next event is all that can change
-// anything, so the pass awaits it here.
-void WebHost::beginPass() {
-  if (!canvas_) return;
-  if (opening_.beginPass(mouse_, console_)) return;
-  // The pass before is over, so its input counts: kept before any wait.
-  if (session_) session_->passBegins();
-  while (input_.beginPass(mouse_, console_)) presentAndWait();
-  record(session_.get(), input_.takeHandedOver(), HandedTo::PassBoundary);
-}
-
-void WebHost::waitForByte() {
-  if (opening_.untilByte(mouse_, console_)) return;
-  while (canvas_) {
-    input_.applyAll(mouse_, console_);
-    record(session_.get(), input_.takeHandedOver(), HandedTo::Read);
-    if (!console_.empty()) return;
-    presentAndWait();
-  }
 }
 
 // Only a whole pass that found nothing new leaves a whole picture, so that
@@ -74,11 +49,6 @@ void WebHost::waitForByte() {
 void WebHost::presentAndWait() {
   canvas_->present(framebuffer_, mouse_);
   waitForPageEvent();
-}
-
-void WebHost::pointerPlaced(int /*x*/, int /*y*/) {
-  // A page cannot move the system pointer; the cursor shows the new place.
-  if (opening_.spent()) input_.pointerPlaced();
 }
 
 void useWebHost(WebOptions options) {

@@ -5,9 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/host.h"
-#include "platform/host/paced_input.h"
-#include "platform/host/script_player.h"
+#include "platform/host/paced_host.h"
 #include "platform/host/session_recorder.h"
 
 namespace platform {
@@ -28,37 +26,30 @@ struct WebOptions {
 // The screen in a browser page: the page's events handed to the loop at its
 // pace, the picture put on the page's canvas, and, once the loop has nothing
 // left to notice, an await of the next event, so an idle page costs nothing.
-class WebHost final : public Host {
+class WebHost final : public PacedHost {
  public:
   explicit WebHost(WebOptions options = {});
   ~WebHost() override;
 
   bool openScreen(std::string& reason) override;
   void closeScreen() override;
-  void beginPass() override;
-  void waitForByte() override;
 
   // From the page's pointer listeners: the screen pixel under the pointer,
   // and the DOM's number of a button that went down or up (-1: none).
   void pointerEvent(int x, int y, int domButton, bool down);
 
- protected:
-  void pointerPlaced(int x, int y) override;
-
  private:
+  bool screenOpen() const override { return canvas_ != nullptr; }
+  void presentAndWait() override;
   void listen();
   void stopListening();
-  void presentAndWait();
   bool keyDown(const EmscriptenKeyboardEvent& key);
   void focusLost();
 
   static EM_BOOL onKeyDown(int type, const EmscriptenKeyboardEvent* key, void* host);
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* focus, void* host);
 
-  ScriptPlayer opening_;
-  std::unique_ptr<SessionRecorder> session_;
   std::unique_ptr<WebCanvas> canvas_;
-  PacedInput input_;
 };
 
 // Installs the host that shows the screen on the page's canvas. Without a 2D

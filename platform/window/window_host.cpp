@@ -111,10 +111,7 @@ int initialScale() {
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options)
-    : scale_(options.scale),
-      fullScreen_(options.fullScreen),
-      opening_(std::move(options.session.opening)),
-      session_(std::move(options.session.recorder)) {}
+    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {}
 
 WindowHost::~WindowHost() { closeScreen(); }
 
@@ -159,7 +156,7 @@ bool WindowHost::createWindow(std::string& reason) {
 
 void WindowHost::closeScreen() {
   if (window_ == nullptr) return;
-  endSession({});
+  endSession();
   SDL_StopTextInput();
   presenter_.reset();
   SDL_DestroyWindow(window_);
@@ -172,63 +169,21 @@ void WindowHost::closeScreen() {
   // error back, and Xlib's handler would end the program with status 1.
 }
 
-// The loop polls without pause; once a whole pass has found nothing new, the
-// next input is all that can change anything, so the pass waits for it here.
+// A signal ends the program at a pass boundary too, where replaying the
+// session's opening reads no event; the pass before has seen all it was
+// handed.
 void WindowHost::beginPass() {
-  if (window_ == nullptr) return;
-  if (opening_.beginPass(mouse_, console_)) {
-    // Opening a session reads no event, but a signal still ends it at once.
-    if (endingSignal() != 0) endAtSignal();
-    return;
-  }
-  takeEvents();
-  // Between passes the picture is whole; once new input is handed over, the
-  // cursor may already show it while the drawing does not yet.
-  presentIfDue();
-  // The pass before is over, so its input counts: kept before any wait, once
-  // the picture is on its way.
-  if (session_) session_->passBegins();
-  while (handOver()) {
-    presentAndWait();
-    takeEvents();
-  }
-  record(session_.get(), input_.takeHandedOver(), HandedTo::PassBoundary);
+  if (window_ != nullptr && endingSignal() != 0) endAtSignal();
+  PacedHost::beginPass();
 }
 
-void WindowHost::waitForByte() {
-  if (opening_.untilByte(mouse_, console_)) return;
-  while (window_ != nullptr) {
-    takeEvents();
-    watchingCursor([this] { input_.applyAll(mouse_, console_); });
-    record(session_.get(), input_.takeHandedOver(), HandedTo::Read);
-    if (!console_.empty()) return;
-    presentAndWait();
-  }
-}
-
-bool WindowHost::handOver() {
-  bool idle = false;
-  watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
-  return idle;
-}
-
-// The program ends in the pass under way: by the input of that pass when it
-// ended by itself; otherwise by cause (the window closing, a signal), after
-// seeing all it was handed.
-void WindowHost::endSession(std::string_view cause) {
-  if (!session_) return;
-  if (!cause.empty()) session_->passBegins();
-  session_->end(cause);
-  session_.reset();
-}
-
-void WindowHost::pointerPlaced(int x, int y) {
-  if (window_ == nullptr || !opening_.spent()) return;
+void WindowHost::placeSystemPointer(int x, int y) {
   const WindowLayout where = layout();
   SDL_WarpMouseInWindow(window_, where.windowX(x), where.windowY(y));
-  input_.pointerPlaced();
 }
 
+// Handles the events SDL has, then checks the buttons where they may have
+// drifted from the server's.
 void WindowHost::takeEvents() {
   collectEvents();
   if (checkDue_ || input_.pressQueued()) checkButtons();

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 
-#include "platform/host/host.h"
-#include "platform/host/paced_input.h"
-#include "platform/host/script_player.h"
+#include "platform/host/paced_host.h"
 #include "platform/host/session_recorder.h"
 #include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
@@ -37,7 +34,7 @@ struct WindowOptions {
 // The screen in a real window: SDL events handed to the loop at its pace,
 // the picture presented when it changed, and a wait for input once the loop
 // has nothing left to notice.
-class WindowHost final : public Host {
+class WindowHost final : public PacedHost {
  public:
   explicit WindowHost(WindowOptions options = {});
   ~WindowHost() override;
@@ -46,27 +43,20 @@ class WindowHost final : public Host {
   void closeScreen() override;
   void screenChanged() override;
   void beginPass() override;
-  void waitForByte() override;
 
   SDL_Window* window() const { return window_; }
 
- protected:
-  void pointerPlaced(int x, int y) override;
-
  private:
+  bool screenOpen() const override { return window_ != nullptr; }
+  void takeEvents() override;
+  void presentIfDue() override;
+  void presentAndWait() override;
+  void placeSystemPointer(int x, int y) override;
   bool createWindow(std::string& reason);
-  // Handles the events SDL has, then checks the buttons where they may have
-  // drifted from the server's.
-  void takeEvents();
   void collectEvents();
   void checkButtons();
-  // Hands the input due to the driver and the console; true when idle.
-  bool handOver();
-  void endSession(std::string_view cause);
   // Handles one event if one comes within the timeout (negative: none).
   bool waitForEvent(int timeoutMilliseconds);
-  void presentAndWait();
-  void presentIfDue();
   void present();
   void handle(const SDL_Event& event);
   void handleKey(const SDL_KeyboardEvent& key);
@@ -85,13 +75,10 @@ class WindowHost final : public Host {
 
   int scale_;
   bool fullScreen_;
-  ScriptPlayer opening_;
-  std::unique_ptr<SessionRecorder> session_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.
   bool presentedEarly_ = false;
-  PacedInput input_;
   WindowButtons buttons_{&input_};
   // The pointer came in or the focus came back: a release may have gone
   // missing meanwhile.

@@ -8,26 +8,31 @@
 #include "devices/dos_keyboard.h"
 #include "devices/ms_mouse.h"
 #include "loop/poller.h"
-#include "platform/host/host.h"
+#include "platform/host/paced_host.h"
 #include "tests/support/recording_application.h"
 
 namespace {
 
+// The loop went quiet: it would wait for the next event.
+struct Quiet {};
+
 // The queued input reaches the driver and the console at the loop's pass
-// boundaries.
-class PacedHost final : public platform::Host {
+// boundaries, through the interactive hosts' own hand-over.
+class QueuedInputHost final : public platform::PacedHost {
  public:
+  QueuedInputHost() : PacedHost({}) {}
+
   bool openScreen(std::string& /*reason*/) override { return true; }
   void closeScreen() override {}
-  void beginPass() override {
-    ++passes;
-    idle = input.beginPass(mouse_, console_);
-  }
-  void waitForByte() override { input.applyAll(mouse_, console_); }
+  platform::PacedInput& input() { return input_; }
 
-  platform::PacedInput input;
-  bool idle = false;
   int passes = 0;
+
+ private:
+  bool screenOpen() const override { return true; }
+  // Every pass begins here once its events are taken.
+  void presentIfDue() override { ++passes; }
+  void presentAndWait() override { throw Quiet{}; }
 };
 
 constexpr int PassLimit = 200;
@@ -35,19 +40,22 @@ constexpr int PassLimit = 200;
 }  // namespace
 
 std::vector<std::string> deliveredByLoop(const std::function<void(platform::PacedInput&)>& queue) {
-  auto owned = std::make_unique<PacedHost>();
-  PacedHost& host = *owned;
+  auto owned = std::make_unique<QueuedInputHost>();
+  QueuedInputHost& host = *owned;
   platform::installHost(std::move(owned));
   std::vector<std::string> log;
-  // Done once the input has gone quiet.
-  RecordingApplication application(
-      log, [&host] { return static_cast<std::int16_t>(host.idle || host.passes > PassLimit); });
+  // The input that never goes quiet ends at the limit.
+  RecordingApplication application(log,
+                                   [&host] { return static_cast<std::int16_t>(host.passes > PassLimit); });
   DOSKeyboard keyboard;
   MSMouse mouse;
   Poller poller(&application, &keyboard, &mouse);
   log.clear();
-  queue(host.input);
-  poller.run();
+  queue(host.input());
+  try {
+    poller.run();
+  } catch (const Quiet&) {
+  }
   EXPECT_LE(host.passes, PassLimit) << "the input never went quiet";
   std::erase(log, "isDone");
   return log;

@@ -12,6 +12,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/host/host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/paced_host.h"
 #include "platform/host/paced_input.h"
 #include "platform/host/script_line.h"
 #include "platform/host/session_file.h"
@@ -34,44 +35,38 @@ struct InputSpent {};
 // What a user does between two moments at which the loop waits.
 using Burst = std::function<void(PacedInput&)>;
 
-// The window host's hand-over and its recording, without a window: each
-// time the loop would wait for an event, the next burst of user input comes
-// instead, as it would arrive from the window.
-class RecordedHost final : public platform::Host {
+// The interactive hosts' hand-over and its recording, without a window:
+// each time the loop would wait for an event, the next burst of user input
+// comes instead, as it would arrive from the window.
+class RecordedHost final : public platform::PacedHost {
  public:
   RecordedHost(std::vector<Burst> bursts, std::unique_ptr<platform::SessionRecorder> session)
-      : bursts_(std::move(bursts)), session_(std::move(session)) {}
+      : PacedHost({{}, std::move(session)}), bursts_(std::move(bursts)) {}
 
   bool openScreen(std::string& /*reason*/) override {
     framebuffer_ = Framebuffer{};
     return true;
   }
-  void closeScreen() override { session_->end(); }
-  void beginPass() override {
-    session_->passBegins();
-    lastBoundaryPicture = picture();
-    while (input_.beginPass(mouse_, console_)) {
-      if (next_ == bursts_.size()) throw InputSpent{};
-      bursts_[next_++](input_);
-    }
-    std::vector<InputStep> steps = input_.takeHandedOver();
-    passes.push_back(steps.empty() ? "" : platform::scriptLine(steps));
-    session_->handedOver(steps);
-  }
-  void waitForByte() override {
-    input_.applyAll(mouse_, console_);
-    session_->handedOverToRead(input_.takeHandedOver());
-  }
+  void closeScreen() override { endSession(); }
 
   std::vector<std::string> passes;  // what each boundary handed over
   // As every pass before the last boundary left it.
   Framebuffer lastBoundaryPicture;
 
  private:
+  bool screenOpen() const override { return true; }
+  void presentIfDue() override { lastBoundaryPicture = picture(); }
+  void presentAndWait() override {
+    if (next_ == bursts_.size()) throw InputSpent{};
+    bursts_[next_++](input_);
+  }
+  void handedOver(const std::vector<InputStep>& steps, platform::HandedTo when) override {
+    if (when != platform::HandedTo::PassBoundary) return;
+    passes.push_back(steps.empty() ? "" : platform::scriptLine(steps));
+  }
+
   std::vector<Burst> bursts_;
   std::size_t next_ = 0;
-  std::unique_ptr<platform::SessionRecorder> session_;
-  PacedInput input_;
 };
 
 // User input in bursts as the loop would get it from a window: tools chosen,
