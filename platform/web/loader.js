@@ -116,3 +116,13 @@ programCode.catch(() => {});
 function loadingFinished() {
   document.getElementById('loading').hidden = true;
 }
+
+// The page's files kept for the times without a network (service-worker.js);
+// browsers allow that on https and on this machine's own addresses only. A
+// page that cannot keep them still works while online.
+function keepForOffline() {
+  if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+  navigator.serviceWorker.register('service-worker.js').catch(error => console.warn(`Not kept for offline use: ${error}`));
+}
+
+window.addEventListener('load', keepForOffline);
