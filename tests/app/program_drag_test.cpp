@@ -72,7 +72,7 @@ TEST(ProgramDrag, DragUpAndLeftLeavesTheSameRectangle) {
     ProgramSession session;
     session.then(
         std::string("key alt+r\nmove ") + from + "\ndown left\nmove 300 300\nmove " + to + "\nup left\n",
-        [result](const platform::Framebuffer& screen) { *result = pixelsOf(screen, ElementValue); });
+        [into = result](const platform::Framebuffer& screen) { *into = pixelsOf(screen, ElementValue); });
     session.run();
   }
   EXPECT_FALSE(forwards.empty());

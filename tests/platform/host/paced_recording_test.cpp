@@ -89,13 +89,13 @@ std::vector<Burst> randomBursts(unsigned seed, int count, bool ending) {
     // An Esc right after a tool key puts a tool away, so the drag that
     // follows makes nothing.
     if (key.front() == 0 && random() % 10 == 0) bursts.push_back([](PacedInput& in) { in.bytes({27}); });
-    bursts.push_back([x, y, button](PacedInput& in) {
+    bursts.push_back([x = x, y = y, button](PacedInput& in) {
       in.motion(x, y);
       in.button(button, true);
     });
     for (int steps = static_cast<int>(random() % 4); steps > 0; --steps) {
       const auto [tx, ty] = point();
-      bursts.push_back([tx, ty](PacedInput& in) { in.motion(tx, ty); });
+      bursts.push_back([tx = tx, ty = ty](PacedInput& in) { in.motion(tx, ty); });
     }
     const bool quick = random() % 3 == 0;
     bursts.push_back([button, quick](PacedInput& in) {

@@ -184,7 +184,7 @@ class OutlineRaster : public GraphicsFixture {
         setwritemode(mode);
         GraphicsFixture::expectSameAsReference(
             [&] { draw(s.x1, s.y1, s.x2, s.y2); },
-            [&](Framebuffer& fb) { painted(fb, s.x1, s.y1, s.x2, s.y2, FigureValue, plot); });
+            [&, plot = plot](Framebuffer& fb) { painted(fb, s.x1, s.y1, s.x2, s.y2, FigureValue, plot); });
       }
     }
   }

@@ -79,7 +79,7 @@ TEST_F(TextRaster, EmptyAndFarAwayTextDrawsNothing) {
   const std::vector<std::pair<int, int>> places = {{-32, 0}, {640, 0},         {0, -8},
                                                    {0, 480}, {-32768, -32768}, {32767, 100}};
   for (const auto& [x, y] : places) {
-    const Framebuffer drawn = drawnOnBlank([&] { outtextxy(x, y, "WWWW"); });
+    const Framebuffer drawn = drawnOnBlank([x = x, y = y] { outtextxy(x, y, "WWWW"); });
     EXPECT_EQ(differingPixels(drawn, Framebuffer{}), 0) << x << "," << y;
   }
   EXPECT_EQ(differingPixels(drawnOnBlank([] { outtextxy(10, 10, ""); }), Framebuffer{}), 0);
