@@ -16,7 +16,7 @@ const std::vector<Area>& ScreenDamage::take(Framebuffer& screen, const MouseDriv
 const std::uint8_t* ScreenDamage::row(const Framebuffer& screen, const MouseDriver& mouse, int y, int left,
                                       int count) {
   const std::uint8_t* values = &screen.pixels[static_cast<std::size_t>(y * ScreenWidth + left)];
-  if (!mouse.cursorOnRow(y)) return values;
+  if (cursorOff_ || !mouse.cursorOnRow(y)) return values;
   std::memcpy(&row_[static_cast<std::size_t>(left)], values, static_cast<std::size_t>(count));
   mouse.drawCursorRow(y, row_.data());
   return &row_[static_cast<std::size_t>(left)];
@@ -26,11 +26,11 @@ const std::uint8_t* ScreenDamage::row(const Framebuffer& screen, const MouseDriv
 // moves are damage that no raster reports. Hidden and shown again at the
 // same place, it changes nothing.
 void ScreenDamage::addCursorMoves(Damage& damage, const MouseDriver& mouse, bool whole) {
-  const CursorImage cursor = mouse.cursorImage();
+  const CursorImage cursor = cursorOff_ ? CursorImage{} : mouse.cursorImage();
   if (cursor == shownCursor_ && !whole) return;
   damage.include(cursor_);
   cursor_.clear();
-  mouse.markCursor(cursor_);
+  if (!cursorOff_) mouse.markCursor(cursor_);
   damage.include(cursor_);
   shownCursor_ = cursor;
 }

@@ -22,6 +22,9 @@ class ScreenDamage final {
   // The colour values of row y from column left on, count of them, with the
   // cursor drawn on them; valid until the next call.
   const std::uint8_t* row(const Framebuffer& screen, const MouseDriver& mouse, int y, int left, int count);
+  // Keeps the cursor off the picture from the next take on, whatever the
+  // driver shows: a host with no pointer over the screen (a finger lifted).
+  void keepCursorOff(bool off) { cursorOff_ = off; }
 
  private:
   // The cursor's tiles as last shown and as it is now, when it changed.
@@ -29,6 +32,7 @@ class ScreenDamage final {
 
   Damage cursor_;
   std::optional<CursorImage> shownCursor_;
+  bool cursorOff_ = false;
   std::vector<Area> areas_;
   std::array<std::uint8_t, ScreenWidth> row_{};  // a row with the cursor on it
 };

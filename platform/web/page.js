@@ -5,7 +5,7 @@
 // page says once the program has ended.
 
 const screenCanvas = document.getElementById('canvas');
-const keysLine = document.getElementById('keys');
+const panel = document.getElementById('panel');
 const editorView = document.getElementById('editor');
 const endedView = document.getElementById('ended');
 const programOutput = [];
@@ -14,7 +14,7 @@ const programOutput = [];
 function fitScreen() {
   const ratio = window.devicePixelRatio || 1;
   const width = window.innerWidth * ratio;
-  const height = (window.innerHeight - keysLine.offsetHeight) * ratio;
+  const height = (window.innerHeight - panel.offsetHeight) * ratio;
   const scale = Math.max(1, Math.min(Math.floor(width / screenCanvas.width), Math.floor(height / screenCanvas.height)));
   screenCanvas.style.width = `${(screenCanvas.width * scale) / ratio}px`;
   screenCanvas.style.height = `${(screenCanvas.height * scale) / ratio}px`;

@@ -28,6 +28,8 @@ class WebCanvas final {
   // Shows the screen's damage, with mouse's cursor on it, and clears it.
   // REQUIRES: screen.damage records.
   void present(Framebuffer& screen, const MouseDriver& mouse);
+  // From the next present on, the picture shows the cursor or not.
+  void showCursor(bool shown) { damage_.keepCursorOff(!shown); }
 
  private:
   WebCanvas();

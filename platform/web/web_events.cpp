@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_wait.h"
@@ -13,34 +14,58 @@ namespace platform {
 namespace {
 
 // Pointer events on the canvas, with the pointer captured from the press on,
-// so that a drag that leaves the canvas still gets its release. Each event
-// goes to the host as the screen pixel under the pointer and the button, if
-// any, that changed with it; a cancelled pointer lets go of every button.
+// so that a drag that leaves the canvas still gets its release. One pointer
+// is followed at a time, the first to press, until its last button is up;
+// one that presses meanwhile (a second finger, the mouse) is ignored until
+// it lets go. Each event goes to the host as the screen pixel under the
+// pointer and the button, if any, that changed with it; a cancelled pointer
+// lets go of every button.
 // clang-format off
 EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
   const canvas = document.querySelector(UTF8ToString(selector));
+  let followed = null;
+  const ignored = new Set();
   const send = (event, button, down) => {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
     const y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
-    _webPointerEvent(host, x, y, button, down);
+    _webPointerEvent(host, x, y, button, down, event.pointerType === 'touch');
+  };
+  const ours = event => !ignored.has(event.pointerId) && (followed === null || followed === event.pointerId);
+  // A pointer's last button up: whether it was the one followed.
+  const letGo = event => {
+    const mine = ours(event);
+    ignored.delete(event.pointerId);
+    if (mine) followed = null;
+    return mine;
   };
   const listeners = {
     pointerdown: event => {
+      event.preventDefault();
+      if (!ours(event)) {
+        ignored.add(event.pointerId);
+        return;
+      }
+      followed = event.pointerId;
       canvas.setPointerCapture(event.pointerId);
       canvas.focus();
-      event.preventDefault();
       send(event, event.button, true);
     },
-    pointerup: event => send(event, event.button, false),
-    pointercancel: event => { for (const button of [0, 1, 2]) send(event, button, false); },
+    pointerup: event => {
+      if (letGo(event)) send(event, event.button, false);
+    },
+    pointercancel: event => {
+      if (letGo(event)) for (const button of [0, 1, 2]) send(event, button, false);
+    },
     contextmenu: event => event.preventDefault(),
   };
   // A motion, or a button pressed or released while another is held; as
   // soon as it happens where the browser can tell (pointerrawupdate), else
   // with the next frame.
   const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
-  listeners[motion] = event => send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0);
+  listeners[motion] = event => {
+    if (ours(event)) send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0);
+  };
   for (const type in listeners) canvas.addEventListener(type, listeners[type]);
   Module['pointerListeners'] = {canvas, listeners};
 });
@@ -93,11 +118,14 @@ void WebHost::stopListening() {
   stopListeningToPointer();
 }
 
-// The press or release lands where it happened, after the motion there.
-void WebHost::pointerEvent(int x, int y, int domButton, bool down) {
+// The press or release lands where it happened, after the motion there. A
+// lifted finger points nowhere, so the picture shows no cursor until a
+// pointer is back; the driver's cursor and the session stay as they are.
+void WebHost::pointerEvent(int x, int y, int domButton, bool down, bool touch) {
   input_.motion(x, y);
   const int button = driverButton(domButton);
   if (button >= 0) input_.button(button, down);
+  canvas_->showCursor(!(touch && button >= 0 && !down));
   wakeForPageEvent();
 }
 
@@ -139,6 +167,6 @@ EM_BOOL WebHost::onBlur(int /*type*/, const EmscriptenFocusEvent* /*focus*/, voi
 
 // The page's pointer listeners call in here, between waits of the program.
 extern "C" EMSCRIPTEN_KEEPALIVE void webPointerEvent(platform::WebHost* host, int x, int y, int domButton,
-                                                     bool down) {
-  host->pointerEvent(x, y, domButton, down);
+                                                     bool down, bool touch) {
+  host->pointerEvent(x, y, domButton, down, touch);
 }

@@ -35,8 +35,9 @@ class WebHost final : public PacedHost {
   void closeScreen() override;
 
   // From the page's pointer listeners: the screen pixel under the pointer,
-  // and the DOM's number of a button that went down or up (-1: none).
-  void pointerEvent(int x, int y, int domButton, bool down);
+  // the DOM's number of a button that went down or up (-1: none), and
+  // whether a finger made it.
+  void pointerEvent(int x, int y, int domButton, bool down, bool touch);
 
  private:
   bool screenOpen() const override { return canvas_ != nullptr; }

@@ -253,12 +253,24 @@ class Page:
                 return value
             time.sleep(0.02)
 
-    def mouse_move(self, x, y):
+    def mouse_move(self, x, y, pointer='mouse'):
+        """A move of the mouse, or of a pen (pointer 'pen') with its buttons."""
         held = next((name for name, bit in BUTTON_BITS.items() if self.buttons & bit), 'none')
-        self.call('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y, button=held, buttons=self.buttons)
+        self.call('Input.dispatchMouseEvent', type='mouseMoved', x=x, y=y, button=held, buttons=self.buttons,
+                  pointerType=pointer)
 
-    def mouse_button(self, x, y, button, down):
-        self.call('Input.dispatchMouseEvent', **self._button_event(x, y, button, down))
+    def mouse_button(self, x, y, button, down, pointer='mouse'):
+        self.call('Input.dispatchMouseEvent', **self._button_event(x, y, button, down), pointerType=pointer)
+
+    def touch(self, kind, fingers):
+        """A touch event (kind touchStart, touchMove, touchEnd or
+        touchCancel) with the fingers on the page after it: {id: (x, y)}."""
+        points = [{'x': x, 'y': y, 'id': finger} for finger, (x, y) in fingers.items()]
+        self.call('Input.dispatchTouchEvent', type=kind, touchPoints=points)
+
+    def tap(self, x, y):
+        self.touch('touchStart', {0: (x, y)})
+        self.touch('touchEnd', {})
 
     def click(self, x, y, button):
         """A press and its release sent at once, as quick as a click can be."""

@@ -84,6 +84,29 @@ ESC = Key('Escape', 'Escape', 27, 0, 'esc')
 TOOL_KEYS = {'line': ALT_L, 'rectangle': ALT_R, 'ellipse': ALT_E}
 
 
+class Pointer:
+    """What points at the page: the mouse, a pen (mouse events with the
+    pointer type pen) or a finger, which moves only while it touches."""
+
+    def __init__(self, kind):
+        self.kind = kind
+
+    def move(self, page, at, touching):
+        if self.kind != 'touch':
+            page.mouse_move(*at, self.kind)
+        elif touching:
+            page.touch('touchMove', {0: at})
+
+    def button(self, page, at, button, down):
+        if self.kind != 'touch':
+            page.mouse_button(*at, button, down, self.kind)
+        else:
+            page.touch('touchStart' if down else 'touchEnd', {0: at} if down else {})
+
+
+MOUSE, PEN, FINGER = Pointer('mouse'), Pointer('pen'), Pointer('touch')
+
+
 class PageServer:
     """A static folder served on loopback for as long as it is open, as
     scripts/web serves the page."""
@@ -215,6 +238,7 @@ class EditorPage:
         self.pointer = (SCREEN_WIDTH // 2, SCREEN_HEIGHT // 2)
         self.held = False
         self.script = []
+        self.pointing = MOUSE
 
     def close(self):
         self.page.close()
@@ -240,17 +264,17 @@ class EditorPage:
         return page_point(canvas_box(self.page), p)
 
     def point_to(self, p):
-        self.page.mouse_move(*self._at(p))
+        self.pointing.move(self.page, self._at(p), self.held)
         self.pointer = p
         self.script.append(f'move {p[0]} {p[1]}')
 
     def press(self, button='left'):
-        self.page.mouse_button(*self._at(self.pointer), button, True)
+        self.pointing.button(self.page, self._at(self.pointer), button, True)
         self.held = self.held or button == 'left'
         self.script.append(f'down {button}')
 
     def release(self, button='left'):
-        self.page.mouse_button(*self._at(self.pointer), button, False)
+        self.pointing.button(self.page, self._at(self.pointer), button, False)
         self.held = self.held and button != 'left'
         self.script.append(f'up {button}')
 
@@ -263,6 +287,12 @@ class EditorPage:
     def click(self):
         self.page.click(*self._at(self.pointer), 'left')
         self.script += ['down left', 'up left']
+
+    def tap(self, p):
+        """A finger's touch at p, lifted at once."""
+        self.page.tap(*self._at(p))
+        self.pointer = p
+        self.script += [f'move {p[0]} {p[1]}', 'down left', 'up left']
 
     def drag_to(self, start, end):
         """Presses at start and moves in two steps to end, the button held."""

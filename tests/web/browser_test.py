@@ -24,8 +24,8 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import (PATIENCE, ALT_E, ALT_L, ALT_R, ALT_S, ESC, PLAIN_R, TOOL_KEYS, EditorPage, Key, PageServer,  # noqa: E402
-                         Pictures, corner_handles, element, handle, outline, png_rgb)
+from editor_page import (PATIENCE, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
+                         EditorPage, Key, PageServer, Pictures, corner_handles, element, handle, outline, png_rgb)
 
 PAGE_DIR = BIN_DIR = None
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -378,6 +378,27 @@ class Sessions(PageTest):
         self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
 
+    # Tapped, each tool button types its key on the program's keyboard, as
+    # the session shows; the keys stay with the screen. Each button is at
+    # least 44 CSS pixels square, a finger's size.
+    def test_the_tool_buttons_type_the_tools_keys_for_a_finger(self):
+        buttons = ('tool-line', 'tool-rectangle', 'tool-ellipse', 'tool-select', 'tool-esc')
+        for name in buttons:
+            size = self.editor.page.evaluate(f"(() => {{ const r = document.getElementById('{name}')"
+                                             ".getBoundingClientRect(); return [r.width, r.height]; })()")
+            self.assertGreaterEqual(min(size), 44, name)
+        self.editor.pointing = FINGER
+        a, b = (150, 120), (300, 260)
+        for name in ('tool-line', 'tool-esc', 'tool-rectangle'):
+            self.editor.page.tap(*self.editor.centre_of(name))
+        self.editor.drag_to(a, b)
+        self.editor.release()
+        self.editor.page.tap(*self.editor.centre_of('tool-select'))
+        self.editor.tap((220, 120))
+        self.expect_screen(corner_handles(a, b) + [element('rectangle', a, b)], 'the selection tool took the tap')
+        self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'canvas')
+        self.assertEqual(self.stored_keys(), ['key alt+l', 'key esc', 'key alt+r', 'key alt+s'])
+
     # Stored text that another hand wrote, or that no longer reads: the page
     # names the session and the line, and the storage stays as it was.
     def test_stored_text_that_is_no_session_is_refused_and_left_as_it_was(self):
@@ -431,6 +452,75 @@ class Sessions(PageTest):
                 return new[0]
             time.sleep(0.05)
         self.fail('no picture was saved')
+
+
+class Pointing(PageTest):
+    """A finger and a pen draw as the mouse does."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def open_another(self):
+        other = EditorPage(browser, server.url, pictures)
+        self.addCleanup(other.close)
+        self.assertTrue(other.started(), 'the second page showed no first picture')
+        return other
+
+    # The same drag, mouse and cursor included, gives the same canvas while
+    # it goes on; once the finger lifts, the picture is the element alone,
+    # the cursor off it, where the mouse's stays under the pointer.
+    def test_a_touch_or_a_pen_drag_draws_what_the_same_mouse_drag_draws(self):
+        a, b = (120, 90), (333, 270)
+        self.editor.draw('ellipse', (400, 300), (600, 420))
+        self.editor.type(ALT_R)
+        self.editor.drag_to(a, b)
+        figures = [element('ellipse', (400, 300), (600, 420))]
+        self.expect_screen(figures + [outline('rectangle', a, b)], 'the mouse drags the outline')
+        dragging = self.editor.screen()
+        self.editor.release()
+        figures.append(element('rectangle', a, b))
+        self.expect_screen(figures, 'the mouse leaves the rectangle')
+        for pointing in (FINGER, PEN):
+            with self.subTest(pointing.kind):
+                other = self.open_another()
+                other.pointing = pointing
+                other.draw('ellipse', (400, 300), (600, 420))
+                other.type(ALT_R)
+                other.drag_to(a, b)
+                self.assertEqual(other.wait_for_picture(dragging, None), '', 'the same canvas as the mouse drag')
+                other.release()
+                self.assertEqual(other.wait_for_screen(figures, with_cursor=pointing is FINGER), '',
+                                 'the rectangle, and no cursor left where the finger lifted')
+
+    # A second finger or the mouse, pressed mid-drag, neither takes the drag
+    # over nor ends it, and stays ignored until it lets go, also once the
+    # first finger has lifted; then the mouse is followed again.
+    def test_only_the_first_pointer_to_press_is_followed_until_it_lets_go(self):
+        a, b, c = (100, 100), (250, 200), (300, 260)
+        at, page = self.editor._at, self.editor.page
+
+        def touch(kind, first, second=None):
+            page.touch(kind, {0: at(first), **({1: at(second)} if second else {})})
+            self.editor.pointer = first
+
+        self.editor.type(ALT_L)
+        touch('touchStart', a)
+        touch('touchMove', b)
+        touch('touchStart', b, (500, 400))
+        touch('touchMove', b, (520, 60))
+        self.expect_screen([outline('line', a, b)], 'the second finger did not take the drag over')
+        page.mouse_button(*at((400, 50)), 'left', True)
+        touch('touchMove', c, (520, 60))
+        self.expect_screen([outline('line', a, c)], 'nor did the mouse')
+        page.touch('touchEnd', {})
+        page.mouse_move(*at((30, 400)))
+        self.assertEqual(self.editor.wait_for_screen([element('line', a, c)], with_cursor=True), '',
+                         'the first finger ended the line; the mouse, pressed meanwhile, is still ignored')
+        page.mouse_button(*at((30, 400)), 'left', False)
+        self.editor.draw('rectangle', (40, 300), (90, 380))
+        self.expect_screen([element('line', a, c), element('rectangle', (40, 300), (90, 380))],
+                           'the mouse, let go, is followed again')
 
 
 class Layout(PageTest):

@@ -1,0 +1,25 @@
+'use strict';
+// The tool buttons, for a screen without a keyboard: each types its key on
+// the screen's own keyboard, so the program, and a session it keeps, hears
+// the key itself.
+(() => {
+  const canvas = document.getElementById('canvas');
+  for (const button of document.querySelectorAll('#tools button')) {
+    const key = {code: button.dataset.code, key: button.dataset.key, altKey: 'alt' in button.dataset, bubbles: true};
+    const type = () => {
+      canvas.focus();
+      for (const kind of ['keydown', 'keyup']) canvas.dispatchEvent(new KeyboardEvent(kind, key));
+    };
+    // A press types at once, as a key would, and leaves the keys with the
+    // screen: taking them away would let go of the screen's buttons. Enter
+    // or space on a button reached with Tab makes a click with no press.
+    button.addEventListener('pointerdown', event => {
+      event.preventDefault();
+      if (event.button === 0) type();
+    });
+    button.addEventListener('mousedown', event => event.preventDefault());
+    button.addEventListener('click', event => {
+      if (event.detail === 0) type();
+    });
+  }
+})();
