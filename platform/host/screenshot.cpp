@@ -20,10 +20,14 @@ bool exists(const std::string& path) {
 }  // namespace
 
 std::string screenshotName(const std::tm& time, int attempt) {
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &time);
-  const std::string count = attempt > 1 ? "-" + std::to_string(attempt) : "";
-  return "diagram-" + std::string(stamp) + count + ".png";
+  char stamp[40];
+  std::strftime(stamp, sizeof stamp, "diagram-%Y-%m-%d-%H%M%S", &time);
+  std::string name = stamp;
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  return name + ".png";
 }
 
 std::optional<std::string> saveScreenshot(const Framebuffer& picture, std::string& reason) {

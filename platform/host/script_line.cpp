@@ -1,5 +1,6 @@
 #include "platform/host/script_line.h"
 
+#include <algorithm>
 #include <map>
 #include <string_view>
 
@@ -7,6 +8,13 @@ namespace platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// std::less would do, but g++ 12 at -O3 falsely warns that its memcmp reads
+// past any object (-Wstringop-overread); the ranges comparison inlines clean.
+struct ByteOrder {
+  bool operator()(const Bytes& a, const Bytes& b) const { return std::ranges::lexicographical_compare(a, b); }
+};
+using KeyNames = std::map<Bytes, std::string, ByteOrder>;
 
 constexpr std::string_view NamedKeys[] = {
     "esc",    "enter",    "backspace", "tab",  "space", "insert", "delete", "home", "end",
@@ -21,7 +29,7 @@ constexpr std::string_view Prefixes[] = {"", "shift+", "ctrl+", "alt+"};
 
 // The names come from the script's own parser, so a name always reads back
 // as the bytes it stands for.
-void addName(std::map<Bytes, std::string>& names, const std::string& name) {
+void addName(KeyNames& names, const std::string& name) {
   try {
     const InputScript script = parseInputScript("key " + name);
     names.emplace(script.boundaries.front().front().bytes, name);
@@ -30,8 +38,8 @@ void addName(std::map<Bytes, std::string>& names, const std::string& name) {
   }
 }
 
-std::map<Bytes, std::string> keyNames() {
-  std::map<Bytes, std::string> names;
+KeyNames keyNames() {
+  KeyNames names;
   for (const std::string_view prefix : Prefixes) {
     for (const std::string_view key : NamedKeys) addName(names, std::string(prefix) + std::string(key));
     for (const char c : Characters) addName(names, std::string(prefix) + c);
@@ -50,11 +58,14 @@ bool plainText(const Bytes& bytes) {
 }
 
 std::string bytesText(const Bytes& bytes) {
-  static const std::map<Bytes, std::string> names = keyNames();
+  static const KeyNames names = keyNames();
   if (const auto named = names.find(bytes); named != names.end()) return "key " + named->second;
   if (plainText(bytes)) return "text " + std::string(bytes.begin(), bytes.end());
   std::string text = "bytes";
-  for (const std::uint8_t byte : bytes) text += " " + std::to_string(byte);
+  for (const std::uint8_t byte : bytes) {
+    text += ' ';
+    text += std::to_string(byte);
+  }
   return text;
 }
 

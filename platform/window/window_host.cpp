@@ -46,8 +46,10 @@ struct NamedDisplays {
 NamedDisplays namedDisplays() {
   NamedDisplays named;
   const auto add = [&named](const char* driver, const std::string& name) {
-    named.drivers += (named.drivers.empty() ? "" : ",") + std::string(driver);
-    named.names += (named.names.empty() ? "" : " or ") + name;
+    if (!named.drivers.empty()) named.drivers += ',';
+    named.drivers += driver;
+    if (!named.names.empty()) named.names += " or ";
+    named.names += name;
   };
   if (const std::string x = variable("DISPLAY"); !x.empty()) add("x11", "X display \"" + x + "\"");
   if (const std::string wayland = variable("WAYLAND_DISPLAY"); !wayland.empty()) {
