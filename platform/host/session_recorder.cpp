@@ -69,7 +69,7 @@ void SessionRecorder::add(const std::vector<InputStep>& steps) {
 
 void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
   if (ended_ || text.empty()) return;
-  if (log_->size() + text.size() > MaxScriptBytes || boundaries_ + boundaries > MaxScriptBoundaries ||
+  if (log_->size() + text.size() > MaxScriptBytes - RepairRoom || boundaries_ + boundaries > MaxScriptBoundaries ||
       steps_ + steps > MaxScriptSteps) {
     stop("full: a session holds no more than a script may");
     return;

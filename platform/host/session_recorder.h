@@ -16,8 +16,8 @@ namespace platform {
 // line a pass boundary as the headless host replays them. A pass's input is
 // written once the next pass begins, so the input that ended the program is
 // known, and kept only as a comment. The log never grows past what a script
-// may hold, so that it can always be opened again: a full session records
-// no more, with a warning.
+// may hold, less the room a repair may take, so that it can always be opened
+// again, even cut short: a full session records no more, with a warning.
 class SessionRecorder final {
  public:
   // recorded: what the log holds so far.

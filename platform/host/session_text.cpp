@@ -6,9 +6,6 @@ namespace platform {
 namespace {
 
 constexpr std::string_view HeaderMark = "# diagram session";
-// Written after a line that a crash cut short: the line stays but no longer
-// counts.
-constexpr std::string_view DiscardLine = "discard  # the line above was cut short when its recording ended\n";
 
 int lineCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

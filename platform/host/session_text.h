@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,15 @@ struct SessionError : std::runtime_error {
 // by something else.
 inline constexpr std::string_view SessionHeader =
     "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n";
+
+// Written after a line that a crash cut short: the line stays but no longer
+// counts.
+inline constexpr std::string_view DiscardLine =
+    "discard  # the line above was cut short when its recording ended\n";
+// The most a repair appends to a file that holds the header: the line end
+// and the discard. A recorder keeps that much room, so that a session cut
+// short at its fullest still opens once repaired.
+inline constexpr std::size_t RepairRoom = 1 + DiscardLine.size();
 
 // What a session's text holds, read as a program opening it does.
 struct SessionText {

@@ -10,7 +10,8 @@ enum class ReplayEnd {
   InputEnded,  // the script ran out with the program still running
 };
 
-// Parses text as a headless input script and, when it parses, runs the
+// Reads text as a session (aborting where the reader's repair breaks its
+// promise), or else as a headless input script, and, when it reads, runs the
 // program with it from start-up on a fresh headless host, through at most
 // maxBoundaries of its pass boundaries.
 ReplayEnd replayScript(std::string_view text, std::size_t maxBoundaries);

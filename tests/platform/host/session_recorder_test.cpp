@@ -110,25 +110,27 @@ TEST_F(SessionRecorderTest, WhatAReadWasHandedFollowsItsPassBoundary) {
 
 // A session stays one that opens again: it never grows past what a script
 // may hold, and says so when it stops.
-TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
-  const std::string path = scratchPath("full.session");
+// A session filled up to room bytes short of what a script may hold; the
+// recorder then gets three passes of input. Returns what it said.
+std::string fillSession(const std::string& path, std::size_t room) {
   const std::string header(SessionHeader);
-  const std::size_t room = 40;
   writeText(path,
             header + "#" + std::string(platform::MaxScriptBytes - header.size() - room - 2, '.') + "\n");
-  std::string warning;
-  {
-    SessionText contents;
-    auto file = SessionFile::open(path, contents);
-    SessionRecorder recorder(std::move(file), contents.script);
-    ::testing::internal::CaptureStderr();
-    for (const char* steps : {"move 100 200; down left", "move 300 400; up left", "key alt+r"}) {
-      recorder.passBegins();
-      recorder.handedOver(stepsOf(steps));
-    }
+  SessionText contents;
+  auto file = SessionFile::open(path, contents);
+  SessionRecorder recorder(std::move(file), contents.script);
+  ::testing::internal::CaptureStderr();
+  for (const char* steps : {"move 100 200; down left", "move 300 400; up left", "key alt+r"}) {
     recorder.passBegins();
-    warning = ::testing::internal::GetCapturedStderr();
+    recorder.handedOver(stepsOf(steps));
   }
+  recorder.passBegins();
+  return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
+  const std::string path = scratchPath("full.session");
+  const std::string warning = fillSession(path, platform::RepairRoom + 40);
   EXPECT_EQ(warning, "diagram: " + path +
                          ": full: a session holds no more than a script may; nothing more is recorded\n");
   const std::string text = fileText(path);
@@ -136,6 +138,25 @@ TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
   EXPECT_TRUE(text.ends_with("\nmove 100 200; down left\n")) << "what fitted was kept";
   SessionText again;
   EXPECT_NO_THROW(SessionFile::open(path, again));
+}
+
+// A full disk may cut the last line that fitted: its repair still leaves a
+// session that opens, however full it was.
+TEST(SessionRecorder, ASessionCutShortAtItsFullestOpensOnceRepaired) {
+  const std::string path = scratchPath("cut-full.session");
+  // Room for the repair alone, then for one or two of the passes as well.
+  for (const std::size_t room : {platform::RepairRoom, platform::RepairRoom + 24, platform::RepairRoom + 46}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    fillSession(path, room);
+    const std::string text = fileText(path);
+    writeText(path, text.substr(0, text.size() - 1));
+    SessionText repaired;
+    ASSERT_NO_THROW(SessionFile::open(path, repaired));
+    EXPECT_NE(repaired.warning, "");
+    EXPECT_LE(fileText(path).size(), platform::MaxScriptBytes);
+    SessionText again;
+    EXPECT_NO_THROW(SessionFile::open(path, again));
+  }
 }
 
 }  // namespace
