@@ -43,6 +43,10 @@ void PacedHost::endSession(std::string_view cause) {
   session_.reset();
 }
 
+void PacedHost::tellSessionTo(SessionRecorder::Notices notices) {
+  if (session_) session_->tellTo(std::move(notices));
+}
+
 // While the opening is replayed the pointer is the session's, not the user's.
 void PacedHost::pointerPlaced(int x, int y) {
   if (!screenOpen() || !opening_.spent()) return;

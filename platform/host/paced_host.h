@@ -46,6 +46,8 @@ class PacedHost : public Host {
   // it ended by itself; otherwise by cause (the window closing, a signal),
   // after seeing all it was handed.
   void endSession(std::string_view cause = {});
+  // Where the user is told what became of the session, when there is one.
+  void tellSessionTo(SessionRecorder::Notices notices);
 
   PacedInput input_;
 

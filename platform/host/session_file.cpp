@@ -61,16 +61,70 @@ bool SessionFile::append(std::string_view text, std::string& reason) {
     reason = "an earlier write failed";
     return false;
   }
+  if (!stillNamed(reason) || !writeAll(descriptor_, text, reason)) {
+    failed_ = true;
+    return false;
+  }
+  size_ += text.size();
+  return true;
+}
+
+// Another program may have deleted the file or put another in its place (a
+// text editor's or a sync tool's save): appending to the file held open
+// would then keep nothing that anyone can reach.
+bool SessionFile::stillNamed(std::string& reason) {
+  struct stat held {};
+  struct stat named {};
+  if (fstat(descriptor_, &held) != 0) {
+    reason = systemReason();
+    return false;
+  }
+  if (stat(path_.c_str(), &named) == 0) {
+    if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) return true;
+    reason = "another file took its place, which is left as it is";
+    return false;
+  }
+  if (errno != ENOENT) {
+    reason = systemReason();
+    return false;
+  }
+  return writeAgain(reason);
+}
+
+// The file was deleted: a new one takes its place, locked, with all the old
+// one held, unless another program made one there first.
+bool SessionFile::writeAgain(std::string& reason) {
+  std::string held(size_, '\0');
+  if (pread(descriptor_, held.data(), held.size(), 0) != static_cast<ssize_t>(held.size())) {
+    reason = "deleted, and what it held cannot be read back: " + systemReason();
+    return false;
+  }
+  const int again = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (again < 0) {
+    reason = "deleted, and it cannot be made again: " + systemReason();
+    return false;
+  }
+  if (flock(again, LOCK_EX | LOCK_NB) != 0 || !writeAll(again, held, reason)) {
+    if (reason.empty()) reason = systemReason();
+    reason = "deleted, and it cannot be written again: " + reason;
+    ::close(again);
+    return false;
+  }
+  ::close(descriptor_);
+  descriptor_ = again;
+  notice_ = path_ + ": deleted while the editor ran; made again with all it held";
+  return true;
+}
+
+bool SessionFile::writeAll(int descriptor, std::string_view text, std::string& reason) {
   while (!text.empty()) {
-    const ssize_t written = ::write(descriptor_, text.data(), text.size());
+    const ssize_t written = ::write(descriptor, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) {
-      failed_ = true;
       reason = systemReason();
       return false;
     }
     text.remove_prefix(static_cast<std::size_t>(written));
-    size_ += static_cast<std::size_t>(written);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/session_log.h"
 #include "platform/host/session_text.h"
@@ -22,19 +23,27 @@ class SessionFile final : public SessionLog {
   static std::unique_ptr<SessionFile> open(const std::string& path, SessionText& read);
   ~SessionFile() override;
 
-  // In one write, as far as the system allows.
+  // In one write, as far as the system allows, to the file that the path
+  // names still: one deleted meanwhile is written again there with all it
+  // held; one that another file took the place of takes nothing more, and
+  // the other is left as it is.
   bool append(std::string_view text, std::string& reason) override;
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return path_; }
+  std::string takeNotice() override { return std::exchange(notice_, {}); }
 
  private:
   SessionFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
   std::string readAll() const;
+  bool stillNamed(std::string& reason);
+  bool writeAgain(std::string& reason);
+  bool writeAll(int descriptor, std::string_view text, std::string& reason);
 
   std::string path_;
   int descriptor_;
   std::size_t size_ = 0;
   bool failed_ = false;
+  std::string notice_;
 };
 
 }  // namespace platform

@@ -22,6 +22,9 @@ class SessionLog {
   virtual std::size_t size() const = 0;
   // What messages call it: a file's path.
   virtual const std::string& name() const = 0;
+  // What happened to the log that the user should know while it still takes
+  // lines (it was written again, say), once; empty when nothing did.
+  virtual std::string takeNotice() { return {}; }
 };
 
 }  // namespace platform

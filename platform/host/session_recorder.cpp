@@ -60,6 +60,7 @@ void SessionRecorder::end(std::string_view cause) {
   pending_.clear();
   write(text, 0, 0);
   ended_ = true;
+  for (const std::string& notice : told_) std::fprintf(stderr, "diagram: %s\n", notice.c_str());
 }
 
 void SessionRecorder::add(const std::vector<InputStep>& steps) {
@@ -69,13 +70,15 @@ void SessionRecorder::add(const std::vector<InputStep>& steps) {
 
 void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
   if (ended_ || text.empty()) return;
-  if (log_->size() + text.size() > MaxScriptBytes - RepairRoom || boundaries_ + boundaries > MaxScriptBoundaries ||
-      steps_ + steps > MaxScriptSteps) {
+  if (log_->size() + text.size() > MaxScriptBytes - RepairRoom ||
+      boundaries_ + boundaries > MaxScriptBoundaries || steps_ + steps > MaxScriptSteps) {
     stop("full: a session holds no more than a script may");
     return;
   }
   std::string reason;
-  if (!log_->append(text, reason)) {
+  const bool appended = log_->append(text, reason);
+  if (const std::string notice = log_->takeNotice(); !notice.empty()) tell(notice);
+  if (!appended) {
     stop("cannot write it: " + reason);
     return;
   }
@@ -84,8 +87,14 @@ void SessionRecorder::write(const std::string& text, std::size_t boundaries, std
 }
 
 void SessionRecorder::stop(const std::string& why) {
-  std::fprintf(stderr, "diagram: %s: %s; nothing more is recorded\n", log_->name().c_str(), why.c_str());
+  tell(log_->name() + ": " + why + "; nothing more is recorded");
   ended_ = true;
+}
+
+void SessionRecorder::tell(const std::string& notice) {
+  std::fprintf(stderr, "diagram: %s\n", notice.c_str());
+  told_.push_back(notice);
+  if (notices_) notices_(notice);
 }
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,14 @@ class SessionRecorder final {
   // What a read that found no byte was handed within the pass.
   void handedOverToRead(const std::vector<InputStep>& steps);
   // The program ends in this pass, by the input it was handed or, when one
-  // is given, by cause. Nothing is recorded after.
+  // is given, by cause. Nothing is recorded after. What the user was told
+  // about the session is said again, for a user who looks only now.
   void end(std::string_view cause = {});
+
+  // Where the user is told what became of the session (recording stopped,
+  // the file made again), besides standard error: a window's title, say.
+  using Notices = std::function<void(const std::string&)>;
+  void tellTo(Notices notices) { notices_ = std::move(notices); }
 
  private:
   struct Line {
@@ -44,6 +51,7 @@ class SessionRecorder final {
   // boundaries and steps: how many text adds.
   void write(const std::string& text, std::size_t boundaries, std::size_t steps);
   void stop(const std::string& why);
+  void tell(const std::string& notice);
 
   std::unique_ptr<SessionLog> log_;
   std::size_t boundaries_ = 0;  // in the log
@@ -51,6 +59,8 @@ class SessionRecorder final {
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way
   bool ended_ = false;
+  Notices notices_;
+  std::vector<std::string> told_;
 };
 
 // A session to go on with: the input it holds, which a host replays before

@@ -25,7 +25,6 @@ namespace {
 // refresh, longer than a fast mouse's reports are apart.
 constexpr std::chrono::milliseconds QuietInput(3);
 
-constexpr const char* WindowTitle = "diagram";
 // The desktop entry finds the window by its class.
 constexpr const char* WindowClass = "diagram";
 
@@ -113,7 +112,9 @@ int initialScale() {
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options)
-    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {}
+    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {
+  tellSessionTo([this](const std::string& notice) { notice_.session(notice); });
+}
 
 WindowHost::~WindowHost() { closeScreen(); }
 
@@ -145,14 +146,15 @@ bool WindowHost::openScreen(std::string& reason) {
 bool WindowHost::createWindow(std::string& reason) {
   const int scale = scale_ > 0 ? scale_ : initialScale();
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenWidth * scale,
-                             ScreenHeight * scale, flags);
+  window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) {
     reason = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   setWindowIcon(window_);
+  notice_.showIn(window_);
   return true;
 }
 
@@ -161,6 +163,7 @@ void WindowHost::closeScreen() {
   endSession();
   SDL_StopTextInput();
   presenter_.reset();
+  notice_.showIn(nullptr);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   setSignalWaker(nullptr);
@@ -237,10 +240,12 @@ void WindowHost::printScreen() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, mouse_);
   std::string reason;
   if (const auto name = saveScreenshot(picture(), reason)) {
+    notice_.picture("saved " + *name);
     std::printf("%s\n", name->c_str());
     std::fflush(stdout);
     return;
   }
+  notice_.picture("cannot save the screen: " + reason);
   std::fprintf(stderr, "diagram: cannot save the screen: %s\n", reason.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "platform/host/session_recorder.h"
 #include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
+#include "platform/window/window_notice.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -75,6 +76,7 @@ class WindowHost final : public PacedHost {
 
   int scale_;
   bool fullScreen_;
+  WindowNotice notice_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.

@@ -3,13 +3,16 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/host/input_script.h"
 #include "platform/host/png_file.h"
+#include "platform/host/session_text.h"
 #include "tests/support/figure.h"
 #include "tests/support/program_window.h"
 #include "tests/support/scratch_folder.h"
@@ -277,6 +280,65 @@ TEST_F(SessionWindowTest, PrintScreenSavesTheShownScreenAsAPictureAndNamesIt) {
     }
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"key alt+e", "key alt+r"}));
+}
+
+// Recording that stops is told in the window's title as well as on standard
+// error, which nobody reads when the desktop started the program; both say
+// it again when the program ends.
+TEST_F(SessionWindowTest, AFullSessionSaysInTheTitleThatRecordingStopped) {
+  const std::string header(platform::SessionHeader);
+  writeText(session,
+            header + "#" +
+                std::string(platform::MaxScriptBytes - header.size() - platform::RepairRoom - 40, '.') +
+                "\n");
+  start();
+  EXPECT_EQ(x->title(editor->window()), "diagram");
+  make(XK_l, LineFrom, LineTo);
+  settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
+  const std::string notice =
+      session + ": full: a session holds no more than a script may; nothing more is recorded";
+  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+  closeWindow();
+  EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
+}
+
+// Deleted under the program, the session is made again with all it held,
+// and the window says so: nothing drawn before or after is lost.
+TEST_F(SessionWindowTest, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
+  std::filesystem::remove(session);
+  make(XK_r, RectA, RectB);
+  const platform::Framebuffer shown =
+      settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  const std::string notice = session + ": deleted while the editor ran; made again with all it held";
+  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+  closeWindow();
+  EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
+  EXPECT_EQ(differences(replayed(session), shown), "");
+}
+
+// A text editor's or a sync tool's save puts another file in the session's
+// place: that file is the user's now, so the program adds nothing to it and
+// says that it records no more.
+TEST_F(SessionWindowTest, ASessionReplacedUnderTheProgramIsLeftAsItIsAndRecordingStops) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
+  const std::string saved = fileText(session);
+  writeText(session + ".saving", saved);
+  std::filesystem::rename(session + ".saving", session);
+  make(XK_r, RectA, RectB);
+  settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  const std::string notice =
+      session +
+      ": cannot write it: another file took its place, which is left as it is; nothing "
+      "more is recorded";
+  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+  closeWindow();
+  EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
+  EXPECT_EQ(fileText(session), saved);
 }
 
 }  // namespace

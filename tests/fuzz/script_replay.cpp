@@ -26,7 +26,8 @@ bool sameSteps(const platform::InputScript& a, const platform::InputScript& b) {
   if (a.boundaries.size() != b.boundaries.size()) return false;
   for (std::size_t i = 0; i < a.boundaries.size(); ++i) {
     if (a.boundaries[i].empty() != b.boundaries[i].empty()) return false;
-    if (!a.boundaries[i].empty() && platform::scriptLine(a.boundaries[i]) != platform::scriptLine(b.boundaries[i]))
+    if (!a.boundaries[i].empty() &&
+        platform::scriptLine(a.boundaries[i]) != platform::scriptLine(b.boundaries[i]))
       return false;
   }
   return true;

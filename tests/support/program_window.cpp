@@ -107,6 +107,16 @@ std::string ProgramWindow::waitForScreen(const platform::Framebuffer& expected) 
   return last;
 }
 
+std::string ProgramWindow::waitForTitle(const std::string& part) {
+  const auto deadline = Clock::now() + Patience;
+  std::string title = x_.title(window_);
+  while (title.find(part) == std::string::npos && Clock::now() < deadline) {
+    std::this_thread::sleep_for(CaptureInterval);
+    title = x_.title(window_);
+  }
+  return title;
+}
+
 // Each screen pixel is read at the top left of its square in the window.
 std::optional<platform::Framebuffer> ProgramWindow::screenShown() {
   const auto image = x_.capture(window_);

@@ -56,6 +56,9 @@ class ProgramWindow final {
   // at the pointer, with black around the screen. Returns what still differed
   // at the deadline; empty once it matched.
   std::string waitForScreen(const platform::Framebuffer& expected);
+  // Polls the window's title until it holds part. Returns the title last
+  // read, which does not hold it when the deadline came first.
+  std::string waitForTitle(const std::string& part);
   // The screen as the window shows it now, cursor included, as colour
   // values; nullopt when the window cannot be read or shows a colour that
   // is none of the 64.

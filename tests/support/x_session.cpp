@@ -175,6 +175,26 @@ std::string XSession::windowClass(XWindow window) {
   return both;
 }
 
+std::string XSession::title(XWindow window) {
+  const Atom name = XInternAtom(display_, "_NET_WM_NAME", True);
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", True);
+  if (name == None || utf8 == None) return "";
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  constexpr long MostLongs = 4096;
+  if (XGetWindowProperty(display_, window, name, 0, MostLongs, False, utf8, &type, &format, &count, &after,
+                         &data) != Success) {
+    return "";
+  }
+  std::string title;
+  if (data != nullptr && format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
 std::optional<WindowImage> XSession::icon(XWindow window) {
   constexpr long MostValues = 2 + 1024 * 1024;
   const std::vector<unsigned long> values = cardinals(display_, window, "_NET_WM_ICON", MostValues);

@@ -53,6 +53,8 @@ class XSession final {
   std::optional<WindowImage> capture(XWindow window);
   // WM_CLASS: the instance name and the class name, joined by a comma.
   std::string windowClass(XWindow window);
+  // _NET_WM_NAME, the title a desktop shows; empty when it has none.
+  std::string title(XWindow window);
   // The first picture of _NET_WM_ICON, its pixels 0xAARRGGBB.
   std::optional<WindowImage> icon(XWindow window);
 

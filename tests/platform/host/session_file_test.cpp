@@ -134,4 +134,42 @@ TEST(SessionFile, ASecondOpenIsRefusedWhileTheFirstHoldsTheLock) {
   EXPECT_EQ(fileText(path), Header) << "the refused open wrote nothing";
 }
 
+// Deleted under the program (by mistake, or by a tool that tidies up), the
+// file is made again, locked, with all it held, and the program says so.
+TEST(SessionFile, AFileDeletedMeanwhileIsMadeAgainWithAllItHeld) {
+  const std::string path = scratchPath("deleted.session");
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  std::string reason;
+  ASSERT_TRUE(file->append("key alt+l\n", reason)) << reason;
+  EXPECT_EQ(file->takeNotice(), "");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(file->append("move 1 2\n", reason)) << reason;
+  EXPECT_EQ(file->takeNotice(), path + ": deleted while the editor ran; made again with all it held");
+  EXPECT_EQ(file->takeNotice(), "") << "said once";
+  ASSERT_TRUE(file->append("down left\n", reason)) << reason;
+  EXPECT_EQ(fileText(path), Header + "key alt+l\nmove 1 2\ndown left\n");
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << "the new file is locked";
+}
+
+// A save by a text editor or a sync tool puts a new file in the old one's
+// place: whatever it holds is the user's now, so nothing is added to it.
+TEST(SessionFile, AFileReplacedMeanwhileTakesNothingMoreAndTheOtherIsLeftAsItIs) {
+  const std::string path = scratchPath("replaced.session");
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  std::string reason;
+  ASSERT_TRUE(file->append("key alt+l\n", reason)) << reason;
+  const std::string other = Header + "key alt+r\n";
+  writeText(path + ".new", other);
+  std::filesystem::rename(path + ".new", path);
+  EXPECT_FALSE(file->append("move 1 2\n", reason));
+  EXPECT_EQ(reason, "another file took its place, which is left as it is");
+  EXPECT_FALSE(file->append("down left\n", reason)) << "nothing more";
+  EXPECT_EQ(fileText(path), other);
+  EXPECT_EQ(refusal(path), "") << "the other file is free for another program";
+}
+
 }  // namespace

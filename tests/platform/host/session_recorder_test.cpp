@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,7 +146,8 @@ TEST(SessionRecorder, AFullSessionRecordsNoMoreAndSaysSo) {
 TEST(SessionRecorder, ASessionCutShortAtItsFullestOpensOnceRepaired) {
   const std::string path = scratchPath("cut-full.session");
   // Room for the repair alone, then for one or two of the passes as well.
-  for (const std::size_t room : {platform::RepairRoom, platform::RepairRoom + 24, platform::RepairRoom + 46}) {
+  for (const std::size_t room :
+       {platform::RepairRoom, platform::RepairRoom + 24, platform::RepairRoom + 46}) {
     SCOPED_TRACE("room " + std::to_string(room));
     fillSession(path, room);
     const std::string text = fileText(path);
@@ -157,6 +159,30 @@ TEST(SessionRecorder, ASessionCutShortAtItsFullestOpensOnceRepaired) {
     SessionText again;
     EXPECT_NO_THROW(SessionFile::open(path, again));
   }
+}
+
+// Recording that stops is told where the user looks as well as on standard
+// error, and said again when the program ends.
+TEST_F(SessionRecorderTest, RecordingThatStopsIsToldAtOnceAndAgainAtTheEnd) {
+  std::vector<std::string> told;
+  recorder->tellTo([&told](const std::string& notice) { told.push_back(notice); });
+  pass("key alt+l");
+  pass();
+  std::filesystem::rename(path, path + ".old");
+  writeText(path, std::string(SessionHeader));
+  ::testing::internal::CaptureStderr();
+  pass("move 1 2");
+  pass("move 3 4");
+  const std::string atOnce = ::testing::internal::GetCapturedStderr();
+  const std::string notice =
+      path +
+      ": cannot write it: another file took its place, which is left as it is; nothing more is recorded";
+  EXPECT_EQ(told, std::vector<std::string>{notice});
+  EXPECT_EQ(atOnce, "diagram: " + notice + "\n");
+  ::testing::internal::CaptureStderr();
+  recorder->end();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "diagram: " + notice + "\n");
+  EXPECT_EQ(fileText(path + ".old"), std::string(SessionHeader) + "key alt+l\n");
 }
 
 }  // namespace
