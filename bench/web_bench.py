@@ -1,8 +1,9 @@
 """Figures of the editor's page in headless Chromium, each beside its bound
 from the same run: idle CPU and navigation to first picture beside an empty
-page, the bytes the page loads, event to presented picture with 0, 1 and
-1,000 elements selected, and the wasm instance's linear memory. Prints the
-tables for docs/performance.md.
+page, the bytes of every file the page's folder holds, the first picture
+and the loading line on DevTools' phone profile, event to presented picture
+with 0, 1 and 1,000 elements selected, and the wasm instance's linear
+memory. Prints the tables for docs/performance.md.
 
     web_bench.py PAGE_DIR [RUNS]"""
 
@@ -40,6 +41,12 @@ window.motions = [];
 window.addEventListener('onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove',
                         event => motions.push([event.timeStamp, performance.now()]), true);
 '''
+
+
+# DevTools' phone profile: 4x CPU slow-down, 1.6 Mbit/s down, 750 kbit/s
+# up, 150 ms round trips.
+PHONE_CPU_SLOWDOWN = 4
+PHONE_NETWORK = {'offline': False, 'latency': 150, 'downloadThroughput': 1.6e6 / 8, 'uploadThroughput': 750e3 / 8}
 
 
 def median(values):
@@ -121,6 +128,40 @@ def idle_figures(browser, page, renderer):
 def loaded_bytes(page):
     return page.evaluate("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
                          ".map(entry => [entry.name.split('/').pop() || 'index.html', entry.decodedBodySize])")
+
+
+def every_file(page_dir, loaded):
+    """Each file of the page's folder and its bytes, and whether the page
+    itself loaded it (the others are fetched by the browser for the
+    manifest and by the service worker)."""
+    names = sorted(os.listdir(page_dir), key=lambda name: (name not in loaded, name))
+    return [(name, os.path.getsize(os.path.join(page_dir, name)), name in loaded) for name in names]
+
+
+def phone_figures(browser, url, runs):
+    """Navigation start to the first picture, to the first paint with
+    anything in it (the loading line, while the first picture is still to
+    come), and the HTML's first byte to that paint, on the phone profile,
+    nothing cached."""
+    pictures, loadings, after_html = [], [], []
+    for _ in range(runs):
+        page = browser.new_page()
+        page.call('Network.enable')
+        page.call('Network.setCacheDisabled', cacheDisabled=True)
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        page.call('Network.emulateNetworkConditions', **PHONE_NETWORK)
+        page.call('Emulation.setCPUThrottlingRate', rate=PHONE_CPU_SLOWDOWN)
+        page.before_load(INSTRUMENTS)
+        page.open(url)
+        picture = page.wait_until('window.presents.length > 0 && window.presents[0]', timeout=60)
+        painted, html = page.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,"
+                                      " performance.getEntriesByType('navigation')[0].responseStart]")
+        assert painted < picture, 'the first paint with content was the picture, not the loading line'
+        pictures.append(picture)
+        loadings.append(painted)
+        after_html.append(painted - html)
+        page.close()
+    return median(pictures), median(loadings), median(after_html)
 
 
 def whole_page_figures(browser, url, editor, runs):
@@ -242,8 +283,10 @@ def report(page_dir, runs):
         }
         page = open_page(browser, editor_server.url)
         page.wait_until('window.presents.length > 0')
-        files = loaded_bytes(page)
+        page.wait_until('navigator.serviceWorker.controller !== null')
+        files = every_file(page_dir, {name for name, _ in loaded_bytes(page)})
         page.close()
+        phone = phone_figures(browser, editor_server.url, runs)
         latencies = {}
         for selected in (0, 1, 1000):
             samples = [latency_figures(browser, editor_server.url, selected) for _ in range(runs)]
@@ -266,12 +309,16 @@ def report(page_dir, runs):
     for name, (start, idle, scripts) in pages.items():
         print(f'| {name} | {start:.1f} | {idle:.3f} | {scripts:.1f} |')
     print()
-    total = sum(size for _, size in files)
-    print('| file | bytes |')
-    print('| --- | --- |')
-    for name, size in files:
-        print(f'| {name} | {size} |')
-    print(f'| all | {total} ({total / 1024:.1f} KiB) |')
+    total = sum(size for _, size, _ in files)
+    print('| file | bytes | loaded by |')
+    print('| --- | --- | --- |')
+    for name, size, by_page in files:
+        print(f'| {name} | {size} | {"the page" if by_page else "the browser or the service worker"} |')
+    print(f'| all | {total} ({total / 1024:.1f} KiB) | |')
+    print()
+    print(f'On the phone profile ({PHONE_CPU_SLOWDOWN}x CPU slow-down, 1.6 Mbit/s, 150 ms round trips, nothing'
+          f' cached): navigation start to first picture {phone[0]:.0f} ms; the loading line shown'
+          f' {phone[1]:.0f} ms after navigation start, {phone[2]:.0f} ms after the HTML\'s first byte.')
     print()
     print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after'
           f' {MEMORY_SELECTED:,} elements and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')

@@ -1,5 +1,5 @@
 'use strict';
-// Fetches and compiles the program's code while the rest of the page loads,
+// Fetches (index.html began it) and compiles the program's code while the rest of the page loads,
 // showing how much of it has come; a load that cannot work says plainly
 // why and what to do, and offers "Start again" only where that can help.
 
@@ -73,11 +73,12 @@ function showProgress(loaded, total) {
   if (line) line.textContent = `Loading the editor: ${shown}`;
 }
 
-// The response's body counted as it comes, handed on unchanged. A length
-// the server gave for a compressed body is not the body's: then only the
-// bytes so far are shown.
+// The response's body counted as it comes, handed on unchanged. The length
+// of a body sent compressed is not the body's: then only the bytes so far
+// are shown.
 function counted(response) {
-  const total = Number(response.headers.get('Content-Length')) || 0;
+  const compressed = response.headers.has('Content-Encoding');
+  const total = compressed ? 0 : Number(response.headers.get('Content-Length')) || 0;
   if (!response.body) return response;
   let loaded = 0;
   const counter = new TransformStream({
@@ -113,8 +114,11 @@ function loadProgram() {
 const programCode = loadProgram();
 programCode.catch(() => {});
 
+// The files are kept once the editor runs, so that keeping them takes
+// nothing from the first load.
 function loadingFinished() {
   document.getElementById('loading').hidden = true;
+  keepForOffline();
 }
 
 // The page's files kept for the times without a network (service-worker.js);
@@ -124,5 +128,3 @@ function keepForOffline() {
   if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
   navigator.serviceWorker.register('service-worker.js').catch(error => console.warn(`Not kept for offline use: ${error}`));
 }
-
-window.addEventListener('load', keepForOffline);

@@ -606,26 +606,33 @@ SLOW_LINK = {'offline': False, 'latency': 0, 'downloadThroughput': 64 * 1024, 'u
 
 
 class Loading(unittest.TestCase):
-    def open(self, url, before_load='', network=None):
-        editor = EditorPage(browser, url, pictures, before_load, network)
-        self.addCleanup(editor.close)
-        return editor
-
     # Over a slow link the page says how much of the program has come, in
     # steps, from its first paint until the program's first picture.
+    # Sent as it is, the program's size is known; sent compressed (as the
+    # page's server sends it to a browser that takes it), only how much has
+    # come.
     def test_the_page_shows_how_much_has_loaded_until_the_first_picture(self):
-        editor = self.open(server.url, WATCH_LOADING, SLOW_LINK)
+        size = -(-os.path.getsize(os.path.join(PAGE_DIR, 'diagram.wasm')) // 1024)
+        for encoding, shown_as in (('gzip', f'Loading the editor: ([\\d,]+) KB'),
+                                   ('identity', f'Loading the editor: ([\\d,]+) of {size:,} KB')):
+            with self.subTest(encoding):
+                self.expect_loading_shown(encoding, shown_as, size)
+
+    def expect_loading_shown(self, encoding, shown_as, size):
+        editor = EditorPage(browser, 'about:blank', pictures, WATCH_LOADING, SLOW_LINK)
+        self.addCleanup(editor.close)
+        editor.page.call('Network.setExtraHTTPHeaders', headers={'Accept-Encoding': encoding})
+        editor.page.open(server.url)
         self.assertTrue(editor.started(), 'the page showed no first picture')
         seen = editor.page.evaluate('loadingSeen')
         shown = [text for text, started in seen if text is not None]
         self.assertFalse(any(started for text, started in seen if text is not None), 'loading after the picture')
         self.assertIsNone(seen[-1][0], 'the loading line is hidden once the editor runs')
-        counts = [[int(n.replace(',', '')) for n in re.findall(r'[\d,]+', text)] for text in shown
-                  if re.fullmatch(r'Loading the editor: [\d,]+ of [\d,]+ KB', text)]
-        self.assertGreater(len(counts), 2, shown)
-        self.assertEqual([loaded for loaded, _ in counts], sorted(loaded for loaded, _ in counts), shown)
-        size = os.path.getsize(os.path.join(PAGE_DIR, 'diagram.wasm'))
-        self.assertEqual(counts[-1], [-(-size // 1024)] * 2, shown)
+        loaded = [int(found.group(1).replace(',', '')) for found in
+                  (re.fullmatch(shown_as, text) for text in shown) if found]
+        self.assertGreater(len(loaded), 2, shown)
+        self.assertEqual(loaded, sorted(loaded), shown)
+        self.assertEqual(loaded[-1], size, shown)
 
     # Each way a load fails says what is wrong and what to do; "Start again"
     # shows only where a new start can help.
