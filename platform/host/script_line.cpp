@@ -10,9 +10,12 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // std::less would do, but g++ 12 at -O3 falsely warns that its memcmp reads
-// past any object (-Wstringop-overread); the ranges comparison inlines clean.
+// past any object (-Wstringop-overread); the iterator comparison inlines
+// clean, and Emscripten's library has it (not the ranges one).
 struct ByteOrder {
-  bool operator()(const Bytes& a, const Bytes& b) const { return std::ranges::lexicographical_compare(a, b); }
+  bool operator()(const Bytes& a, const Bytes& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
+  }
 };
 using KeyNames = std::map<Bytes, std::string, ByteOrder>;
 
