@@ -29,7 +29,9 @@ MEMORY_SELECTED = 1000
 # 16x19 pixels, each element from (2, 2) to (12, 14) in its cell.
 COLUMNS, CELL_WIDTH, CELL_HEIGHT = 40, 16, 19
 EMPTY_PAGE = '<!doctype html><title>empty</title><body style="background:#000"></body>'
-# The editor's page less the program: what a line of text costs a renderer.
+# The editor's page less the program: what a line of text costs a renderer,
+# in the page's style (which the page itself holds).
+PAGE_STYLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'platform', 'web', 'page.css')
 TEXT_PAGE = ('<!doctype html><title>text</title><link rel="stylesheet" href="page.css">'
              '<body><p id="keys"><kbd>Alt+L</kbd> line <kbd>Alt+R</kbd> rectangle <kbd>Alt+E</kbd> ellipse'
              ' <kbd>Alt+S</kbd> select</p></body>')
@@ -141,8 +143,8 @@ def every_file(page_dir, loaded):
 def phone_figures(browser, url, runs):
     """Navigation start to the first picture, to the first paint with
     anything in it (the loading line, while the first picture is still to
-    come), and the HTML's first byte to that paint, on the phone profile,
-    nothing cached."""
+    come), and the HTML's arrival (its last byte: the profile's round trip
+    comes before it) to that paint, on the phone profile, nothing cached."""
     pictures, loadings, after_html = [], [], []
     for _ in range(runs):
         page = browser.new_page()
@@ -155,7 +157,7 @@ def phone_figures(browser, url, runs):
         page.open(url)
         picture = page.wait_until('window.presents.length > 0 && window.presents[0]', timeout=60)
         painted, html = page.evaluate("[(performance.getEntriesByName('first-contentful-paint')[0] || {}).startTime,"
-                                      " performance.getEntriesByType('navigation')[0].responseStart]")
+                                      " performance.getEntriesByType('navigation')[0].responseEnd]")
         assert painted < picture, 'the first paint with content was the picture, not the loading line'
         pictures.append(picture)
         loadings.append(painted)
@@ -273,7 +275,7 @@ def report(page_dir, runs):
             file.write(EMPTY_PAGE)
         with open(os.path.join(empty_dir, 'text.html'), 'w') as file:
             file.write(TEXT_PAGE)
-        shutil.copy(os.path.join(page_dir, 'page.css'), empty_dir)
+        shutil.copy(PAGE_STYLE, empty_dir)
         editor_server, empty_server = PageServer(page_dir), PageServer(empty_dir)
         pages = {
             'editor (first putImageData)': whole_page_figures(browser, editor_server.url, True, runs),
@@ -318,7 +320,7 @@ def report(page_dir, runs):
     print()
     print(f'On the phone profile ({PHONE_CPU_SLOWDOWN}x CPU slow-down, 1.6 Mbit/s, 150 ms round trips, nothing'
           f' cached): navigation start to first picture {phone[0]:.0f} ms; the loading line shown'
-          f' {phone[1]:.0f} ms after navigation start, {phone[2]:.0f} ms after the HTML\'s first byte.')
+          f' {phone[1]:.0f} ms after navigation start, {phone[2]:.0f} ms after the HTML arrived.')
     print()
     print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after'
           f' {MEMORY_SELECTED:,} elements and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
