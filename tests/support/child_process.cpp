@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +16,7 @@
 namespace {
 
 constexpr auto PollInterval = std::chrono::milliseconds(5);
+constexpr auto LastErrorsPatience = std::chrono::seconds(2);
 
 int millisecondsUntil(ChildProcess::Clock::time_point deadline) {
   const auto left =
@@ -30,6 +31,22 @@ void takeStandardFiles(int output, int errors) {
   dup2(empty, STDIN_FILENO);
   dup2(output, STDOUT_FILENO);
   dup2(errors, STDERR_FILENO);
+}
+
+void closeStandardFiles(const ChildProcess::Options& options) {
+  for (const int descriptor : options.closed) close(descriptor);
+}
+
+// An ignored signal stays ignored across exec, and the test may ignore some
+// (SIGPIPE, say) for itself.
+void setSignals(const ChildProcess::Options& options) {
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (signal != SIGKILL && signal != SIGSTOP) ::signal(signal, SIG_DFL);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
 }
 
 void adjustEnvironment(const ChildProcess::Options& options) {
@@ -48,7 +65,6 @@ void limitAddressSpace(const ChildProcess::Options& options) {
 
 void limitFileSize(const ChildProcess::Options& options) {
   if (!options.fileSize) return;
-  signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{*options.fileSize, *options.fileSize};
   setrlimit(RLIMIT_FSIZE, &limit);
 }
@@ -65,26 +81,46 @@ std::vector<char*> argumentVector(const std::string& program, const ChildProcess
 template <class Start>
 void ChildProcess::launch(Start&& start) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  errors_ = memfd_create("child-errors", MFD_CLOEXEC);
-  if (errors_ < 0) throw std::runtime_error("memfd_create failed");
+  int errorEnds[2];
+  if (pipe2(ends, O_CLOEXEC) != 0 || pipe2(errorEnds, O_CLOEXEC) != 0)
+    throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    takeStandardFiles(ends[1], errors_);
+    takeStandardFiles(ends[1], errorEnds[1]);
     start();
   }
   close(ends[1]);
+  close(errorEnds[1]);
   output_ = ends[0];
+  gatherer_ = std::thread([this, from = errorEnds[0]] { gatherErrors(from); });
+}
+
+// Polls, so that the object going can stop it whoever else holds the pipe.
+void ChildProcess::gatherErrors(int from) {
+  char chunk[4096];
+  while (!stopGathering_) {
+    pollfd ready{from, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(PollInterval.count()) * 10) <= 0) continue;
+    const ssize_t got = read(from, chunk, sizeof chunk);
+    if (got == 0 || (got < 0 && errno != EINTR)) break;
+    if (got < 0) continue;
+    const std::lock_guard<std::mutex> hold(errorsLock_);
+    errors_.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(from);
+  gathered_ = true;
 }
 
 ChildProcess::ChildProcess(const std::string& program, const Options& options) {
   std::vector<char*> argv = argumentVector(program, options);
   launch([&] {
     adjustEnvironment(options);
+    setSignals(options);
     limitAddressSpace(options);
     limitFileSize(options);
     if (!options.directory.empty() && chdir(options.directory.c_str()) != 0) _exit(127);
+    closeStandardFiles(options);
     execv(program.c_str(), argv.data());
     _exit(127);
   });
@@ -102,12 +138,13 @@ ChildProcess::~ChildProcess() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(output_);
-  close(errors_);
+  if (output_ >= 0) close(output_);
+  stopGathering_ = true;
+  if (gatherer_.joinable()) gatherer_.join();
 }
 
 std::optional<std::string> ChildProcess::readLine(Clock::time_point deadline) {
-  for (;;) {
+  while (output_ >= 0) {
     if (const auto end = buffered_.find('\n'); end != std::string::npos) {
       std::string line = buffered_.substr(0, end);
       buffered_.erase(0, end + 1);
@@ -120,10 +157,11 @@ std::optional<std::string> ChildProcess::readLine(Clock::time_point deadline) {
     if (got <= 0) return std::nullopt;
     buffered_.append(chunk, static_cast<std::size_t>(got));
   }
+  return std::nullopt;
 }
 
 std::string ChildProcess::restOfOutput(Clock::time_point deadline) {
-  for (;;) {
+  while (output_ >= 0) {
     pollfd ready{output_, POLLIN, 0};
     if (poll(&ready, 1, millisecondsUntil(deadline)) <= 0) break;
     char chunk[4096];
@@ -135,15 +173,18 @@ std::string ChildProcess::restOfOutput(Clock::time_point deadline) {
 }
 
 std::string ChildProcess::errors() const {
-  std::string text;
-  char chunk[4096];
-  for (off_t offset = 0;;) {
-    const ssize_t got = pread(errors_, chunk, sizeof chunk, offset);
-    if (got <= 0) return text;
-    text.append(chunk, static_cast<std::size_t>(got));
-    offset += got;
-  }
+  const std::lock_guard<std::mutex> hold(errorsLock_);
+  return errors_;
 }
+
+// Once the program is gone its errors end soon, unless a process it left
+// behind holds them open.
+void ChildProcess::awaitLastErrors() {
+  const auto deadline = Clock::now() + LastErrorsPatience;
+  while (!gathered_ && Clock::now() < deadline) std::this_thread::sleep_for(PollInterval);
+}
+
+void ChildProcess::stopReading() { close(std::exchange(output_, -1)); }
 
 std::optional<int> ChildProcess::waitForExit(Clock::time_point deadline) {
   while (!reaped_) {
@@ -152,6 +193,7 @@ std::optional<int> ChildProcess::waitForExit(Clock::time_point deadline) {
       reaped_ = true;
       if (WIFEXITED(raw)) status_ = WEXITSTATUS(raw);
       if (WIFSIGNALED(raw)) signal_ = WTERMSIG(raw);
+      awaitLastErrors();
       break;
     }
     if (Clock::now() >= deadline) return std::nullopt;

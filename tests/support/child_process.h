@@ -2,17 +2,24 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 // A program started by a test, or a forked copy of the test running a
 // function: its standard input empty, its standard output read through a
-// pipe as it comes, its standard error kept aside to read at any time. One
-// still running when the object goes is killed, so no test leaves it behind.
+// pipe as it comes, its standard error through another, gathered by a
+// thread of its own to read at any time (a pipe, unlike a file, takes any
+// amount under a file size limit). A
+// program starts with every signal at its default, whatever the test
+// ignores. One still running when the object goes is killed, so no test
+// leaves it behind.
 class ChildProcess final {
  public:
   using Clock = std::chrono::steady_clock;
@@ -22,9 +29,11 @@ class ChildProcess final {
     std::vector<std::string> environment;     // NAME=VALUE, added to or replacing the test's own
     std::vector<std::string> unset;           // names taken out of the test's environment
     std::optional<std::size_t> addressSpace;  // a hard limit in bytes, from before the program loads
-    std::optional<std::size_t> fileSize;      // bytes a file may grow to: past them a write fails with
-                                              // EFBIG, as on a full disk (SIGXFSZ ignored)
+    std::optional<std::size_t> fileSize;      // bytes a file may grow to (ulimit -f): past them the
+                                              // program gets SIGXFSZ, and a write fails with EFBIG
     std::string directory;                    // where it runs; empty: where the test runs
+    std::vector<int> closed;                  // standard descriptors (0 to 2) it starts without
+    std::vector<int> ignored;                 // signals it starts with ignored, as nohup leaves SIGHUP
   };
 
   ChildProcess(const std::string& program, const Options& options);
@@ -50,14 +59,23 @@ class ChildProcess final {
   std::string restOfOutput(Clock::time_point deadline);
   // What it has written to its standard error so far.
   std::string errors() const;
+  // Closes the test's end of its standard output, as a reader that went away
+  // does: its next write there fails.
+  void stopReading();
 
  private:
   template <class Start>
   void launch(Start&& start);
+  void gatherErrors(int from);
+  void awaitLastErrors();
 
   pid_t pid_ = -1;
   int output_ = -1;
-  int errors_ = -1;
+  std::thread gatherer_;
+  std::atomic<bool> stopGathering_{false};
+  std::atomic<bool> gathered_{false};  // to the end of its standard error
+  mutable std::mutex errorsLock_;
+  std::string errors_;
   std::string buffered_;
   std::optional<int> status_;
   int signal_ = 0;
