@@ -2,37 +2,35 @@
 
 #include <getopt.h>
 
-#include <charconv>
-#include <string_view>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/host/printable.h"
 
 namespace {
 
-constexpr int MaxScale = 16;
+// getopt_long's values for the options: a program's own from here, by their
+// index, then --help and --version.
+constexpr int FirstOption = 256;
 
-enum Option { Session = 256, Scale, FullScreen, Help, Version };
-
-constexpr option Options[] = {
-    {"session", required_argument, nullptr, Session}, {"scale", required_argument, nullptr, Scale},
-    {"fullscreen", no_argument, nullptr, FullScreen}, {"help", no_argument, nullptr, Help},
-    {"version", no_argument, nullptr, Version},       {nullptr, 0, nullptr, 0},
-};
-
-CommandLine misuse(std::string error) {
-  CommandLine line;
-  line.action = CommandLine::Action::Misuse;
-  line.error = std::move(error);
-  return line;
-}
-
-bool readScale(std::string_view text, int& scale) {
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), scale);
-  return failure == std::errc() && end == text.data() + text.size() && scale >= 1 && scale <= MaxScale;
+std::vector<option> getoptTable(const std::vector<ProgramCommandLine::Option>& options) {
+  std::vector<option> table;
+  for (std::size_t index = 0; index < options.size(); ++index) {
+    table.push_back({options[index].name, options[index].takesValue ? required_argument : no_argument,
+                     nullptr, FirstOption + static_cast<int>(index)});
+  }
+  const int help = FirstOption + static_cast<int>(options.size());
+  table.push_back({"help", no_argument, nullptr, help});
+  table.push_back({"version", no_argument, nullptr, help + 1});
+  table.push_back({nullptr, 0, nullptr, 0});
+  return table;
 }
 
 // What getopt_long refused; optopt tells which case it was.
-std::string complaint(const char* argument) {
-  if (optopt >= Session) {
-    const option& refused = Options[optopt - Session];
+std::string complaint(const std::vector<option>& table, const char* argument) {
+  if (optopt >= FirstOption) {
+    const option& refused = table[static_cast<std::size_t>(optopt - FirstOption)];
     return std::string("--") + refused.name +
            (refused.has_arg == no_argument ? " takes no value" : " needs a value");
   }
@@ -40,55 +38,67 @@ std::string complaint(const char* argument) {
   return std::string("unknown option ") + argument;
 }
 
-}  // namespace
-
-CommandLine parseCommandLine(int argc, char** argv) {
-  CommandLine line;
-  // getopt_long prints its own complaint; the caller prints one with the usage.
-  opterr = 0;
-  optind = 0;
-  for (int option; (option = getopt_long(argc, argv, "", Options, nullptr)) != -1;) {
-    switch (option) {
-      case Session:
-        if (*optarg == '\0') return misuse("--session needs a file name");
-        line.session = optarg;
-        break;
-      case Scale:
-        if (!readScale(optarg, line.scale)) {
-          return misuse("--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not \"" +
-                        optarg + "\"");
-        }
-        break;
-      case FullScreen:
-        line.fullScreen = true;
-        break;
-      case Help:
-        line.action = CommandLine::Action::Help;
-        return line;
-      case Version:
-        line.action = CommandLine::Action::Version;
-        return line;
-      default:
-        return misuse(complaint(argv[optind - 1]));
-    }
-  }
-  if (optind < argc) return misuse(std::string("unexpected argument \"") + argv[optind] + "\"");
-  return line;
+ProgramCommandLine::Reading only(ProgramCommandLine::Reading::Action action, std::string error = "") {
+  ProgramCommandLine::Reading reading;
+  reading.action = action;
+  reading.error = std::move(error);
+  return reading;
 }
 
-std::string usage() {
-  return "Usage: diagram [OPTION]...\n"
-         "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
-         "\n"
-         "  --session FILE  open the drawing that FILE's session left, and keep\n"
-         "                  appending what you do to FILE\n"
-         "  --scale N       show each screen pixel as N by N window pixels (1 to 16;\n"
-         "                  default: the largest that fits the desktop)\n"
-         "  --fullscreen    start in full screen (Alt+Enter switches)\n"
-         "  --help          print this help and exit\n"
-         "  --version       print the version and exit\n"
-         "\n"
-         "PrintScreen saves the screen as diagram-DATE-TIME.png in the current folder.\n"
-         "Exit status: 0 when the editor ends, 1 when the screen cannot be opened,\n"
-         "2 for a wrong command line or a session file that cannot be used.\n";
+// Output that cannot be written (a full disk, a closed pipe) is a failure,
+// not an answer.
+bool printed(const std::string& text) {
+  return std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+ProgramCommandLine::ProgramCommandLine(std::string name, std::string help, std::vector<Option> options)
+    : name_(std::move(name)), help_(std::move(help)), options_(std::move(options)) {}
+
+ProgramCommandLine::Reading ProgramCommandLine::read(int argc, char** argv) const {
+  const std::vector<option> table = getoptTable(options_);
+  const int help = FirstOption + static_cast<int>(options_.size());
+  Reading reading;
+  // getopt_long prints its own complaint; answer() prints ours.
+  opterr = 0;
+  optind = 0;
+  for (int found; (found = getopt_long(argc, argv, "", table.data(), nullptr)) != -1;) {
+    if (found == help) return only(Reading::Action::Help);
+    if (found == help + 1) return only(Reading::Action::Version);
+    if (found < FirstOption) return only(Reading::Action::Misuse, complaint(table, argv[optind - 1]));
+    reading.options.emplace_back(static_cast<std::size_t>(found - FirstOption),
+                                 optarg != nullptr ? optarg : "");
+  }
+  reading.operands.assign(argv + optind, argv + argc);
+  return reading;
+}
+
+std::optional<int> ProgramCommandLine::answer(const Reading& reading) const {
+  std::string text;
+  switch (reading.action) {
+    case Reading::Action::Run:
+      return std::nullopt;
+    case Reading::Action::Misuse:
+      return misuse(reading.error);
+    case Reading::Action::Help:
+      text = help_;
+      break;
+    case Reading::Action::Version:
+      text = name_ + " " + DIAGRAM_VERSION + "\n";
+      break;
+  }
+  if (printed(text)) return 0;
+  complain(std::string("cannot write to standard output: ") + std::strerror(errno));
+  return BadUse;
+}
+
+int ProgramCommandLine::misuse(std::string_view error) const {
+  complain(error);
+  std::fprintf(stderr, "Try '%s --help' for more information.\n", name_.c_str());
+  return BadUse;
+}
+
+void ProgramCommandLine::complain(std::string_view message) const {
+  std::fprintf(stderr, "%s: %s\n", name_.c_str(), platform::printable(message).c_str());
 }

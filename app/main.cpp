@@ -1,8 +1,11 @@
+#include <charconv>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/process_start.h"
 #include "app/startup.h"
 #include "platform/host/session_file.h"
 #include "platform/host/session_recorder.h"
@@ -12,17 +15,73 @@
 // The editor in a window; diagram --help tells the options.
 namespace {
 
-constexpr int BadUse = 2;
+constexpr int MaxScale = 16;
+
+enum Option { Session, Scale, FullScreen };
+
+const ProgramCommandLine Line("diagram",
+                              "Usage: diagram [OPTION]...\n"
+                              "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
+                              "\n"
+                              "  --session FILE  open the drawing that FILE's session left, and keep\n"
+                              "                  appending what you do to FILE\n"
+                              "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
+                              "                  as far as the desktop has room; default: the largest\n"
+                              "                  that fits)\n"
+                              "  --fullscreen    start in full screen (Alt+Enter switches)\n"
+                              "  --help          print this help and exit\n"
+                              "  --version       print the version and exit\n"
+                              "\n"
+                              "PrintScreen saves the screen as diagram-DATE-TIME.png in the current folder.\n"
+                              "\n"
+                              "Exit status: 0 when the editor ends, 1 when the screen cannot be opened,\n"
+                              "2 for a wrong command line or a session file that cannot be used, 3 when\n"
+                              "the program ends abnormally (out of memory); ended by SIGHUP, SIGINT or\n"
+                              "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
+                              {{"session", true}, {"scale", true}, {"fullscreen", false}});
+
+bool readScale(std::string_view text, int& scale) {
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  return failure == std::errc() && end == text.data() + text.size() && scale >= 1 && scale <= MaxScale;
+}
+
+// The options into the window's, and the session's path; the reason when
+// one cannot be used.
+std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOptions& window,
+                 std::string& session) {
+  if (!reading.operands.empty()) return "unexpected argument \"" + reading.operands.front() + "\"";
+  for (const auto& [option, value] : reading.options) {
+    switch (option) {
+      case Session:
+        if (value.empty()) return "--session needs a file name";
+        session = value;
+        break;
+      case Scale:
+        if (!readScale(value, window.scale)) {
+          return "--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not \"" + value +
+                 "\"";
+        }
+        break;
+      case FullScreen:
+        window.fullScreen = true;
+        break;
+    }
+  }
+  return "";
+}
 
 // Reads the session so far, which the window replays before anything is
-// shown, and keeps the file open to append to.
+// shown, and keeps the file open to append to; a file made for it goes again
+// when no window opens.
 bool openSession(const std::string& path, platform::WindowOptions& options) {
   platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
+    // The recorder owns the file until the program ends.
+    options.onOpenFailed = [created = file.get()] { created->withdraw(); };
     options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
-    std::fprintf(stderr, "diagram: %s\n", error.what());
+    Line.complain(error.what());
     return false;
   }
   return true;
@@ -31,25 +90,14 @@ bool openSession(const std::string& path, platform::WindowOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const CommandLine line = parseCommandLine(argc, argv);
-  switch (line.action) {
-    case CommandLine::Action::Help:
-      std::fputs(usage().c_str(), stdout);
-      return 0;
-    case CommandLine::Action::Version:
-      std::printf("diagram %s\n", DIAGRAM_VERSION);
-      return 0;
-    case CommandLine::Action::Misuse:
-      std::fprintf(stderr, "diagram: %s\n%s", line.error.c_str(), usage().c_str());
-      return BadUse;
-    case CommandLine::Action::Run:
-      break;
-  }
-  platform::installTerminateHandler();
+  prepareProcess();
+  const ProgramCommandLine::Reading reading = Line.read(argc, argv);
+  if (const auto status = Line.answer(reading)) return *status;
   platform::WindowOptions options;
-  options.scale = line.scale;
-  options.fullScreen = line.fullScreen;
-  if (!line.session.empty() && !openSession(line.session, options)) return BadUse;
+  std::string session;
+  if (const std::string wrong = take(reading, options, session); !wrong.empty()) return Line.misuse(wrong);
+  platform::installTerminateHandler();
+  if (!session.empty() && !openSession(session, options)) return BadUse;
   platform::useWindowHost(std::move(options));
   return runDiagram();
 }

@@ -1,16 +1,17 @@
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "app/command_line.h"
+#include "app/process_start.h"
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/input_script.h"
+#include "platform/host/output_file.h"
 #include "platform/host/png_file.h"
 #include "platform/runtime.h"
 
@@ -18,15 +19,27 @@
 // an input script; the last picture is written to OUT.png.
 namespace {
 
-constexpr int BadInput = 2;
-constexpr const char* Usage =
-    "usage: diagram-replay SCRIPT [OUT.png]\n"
-    "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
-    "and writes the last picture, cursor included, to OUT.png.";
+// The picture's name for standard output.
+constexpr const char* StandardOutput = "-";
+
+const ProgramCommandLine Line("diagram-replay",
+                              "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n"
+                              "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
+                              "and writes the last picture, cursor included, to OUT.png; - is standard\n"
+                              "output.\n"
+                              "\n"
+                              "  --help     print this help and exit\n"
+                              "  --version  print the version and exit\n"
+                              "\n"
+                              "Exit status: 0 when the script is spent or quits the editor, 1 when the\n"
+                              "screen cannot be opened, 2 for a wrong command line, a script that cannot\n"
+                              "be read or a picture that cannot be written, 3 when the program ends\n"
+                              "abnormally (out of memory).\n",
+                              {});
 
 [[noreturn]] void failWith(const std::string& message) {
-  std::fprintf(stderr, "diagram-replay: %s\n", message.c_str());
-  std::exit(BadInput);
+  Line.complain(message);
+  std::exit(BadUse);
 }
 
 platform::InputScript loadScript(const std::string& path) {
@@ -41,11 +54,14 @@ platform::InputScript loadScript(const std::string& path) {
 // script that it would replace.
 void checkOutput(const std::string& out, const std::string& script) {
   if (out.empty()) failWith("cannot write \"\": the picture's file name is empty");
+  if (out == StandardOutput) return;
+  if (const std::string refusal = platform::outputRefusal(out); !refusal.empty()) {
+    failWith("cannot write " + out + ": " + refusal);
+  }
   struct stat target {};
-  if (::stat(out.c_str(), &target) != 0) return;
-  if (S_ISDIR(target.st_mode)) failWith("cannot write " + out + ": " + std::strerror(EISDIR));
   struct stat input {};
-  if (::stat(script.c_str(), &input) == 0 && input.st_dev == target.st_dev && input.st_ino == target.st_ino) {
+  if (::stat(out.c_str(), &target) == 0 && ::stat(script.c_str(), &input) == 0 &&
+      input.st_dev == target.st_dev && input.st_ino == target.st_ino) {
     failWith("cannot write " + out + ": it is the script " + script + " itself");
   }
 }
@@ -53,19 +69,22 @@ void checkOutput(const std::string& out, const std::string& script) {
 void savePicture(const platform::Framebuffer& picture, const std::optional<std::string>& out) {
   if (!out) return;
   std::string reason;
-  if (!platform::savePng(picture, *out, &reason)) failWith("cannot write " + *out + ": " + reason);
+  std::unique_ptr<platform::OutputFile> file =
+      *out == StandardOutput ? platform::standardOutput() : platform::openOutputFile(*out, reason);
+  if (!file || !platform::savePng(picture, *file, &reason)) failWith("cannot write " + *out + ": " + reason);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string(argv[1]) == "--help") {
-    std::printf("%s\n", Usage);
-    return 0;
-  }
-  if (argc < 2 || argc > 3) failWith("usage: diagram-replay SCRIPT [OUT.png]");
-  const std::string script = argv[1];
-  const std::optional<std::string> out = argc == 3 ? std::optional<std::string>(argv[2]) : std::nullopt;
+  prepareProcess();
+  const ProgramCommandLine::Reading reading = Line.read(argc, argv);
+  if (const auto status = Line.answer(reading)) return *status;
+  const std::vector<std::string>& operands = reading.operands;
+  if (operands.empty()) return Line.misuse("no script named");
+  if (operands.size() > 2) return Line.misuse("unexpected argument \"" + operands[2] + "\"");
+  const std::string& script = operands[0];
+  const std::optional<std::string> out = operands.size() == 2 ? std::optional(operands[1]) : std::nullopt;
   if (out) checkOutput(*out, script);
   platform::installTerminateHandler();
 

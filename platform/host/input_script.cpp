@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/host/printable.h"
 #include "platform/machine/pc_keys.h"
 #include "platform/machine/utf8.h"
 
@@ -114,17 +115,7 @@ std::string quoted(std::string_view text) {
   while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
     --length;
   }
-  std::string result = "\"";
-  for (const char c : text.substr(0, length)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte != 0x7F) {
-      result += c;
-      continue;
-    }
-    constexpr char Hex[] = "0123456789ABCDEF";
-    result += {'\\', 'x', Hex[byte >> 4], Hex[byte & 0xF]};
-  }
-  result += "\"";
+  std::string result = "\"" + printable(text.substr(0, length)) + "\"";
   if (length < text.size()) result += "... (" + std::to_string(text.size()) + " bytes)";
   return result;
 }

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/host/replacement_file.h"
 #include "platform/raster/palette.h"
 
 namespace platform {
@@ -36,9 +35,9 @@ struct Pixels {
   }
 };
 
-bool holdsColourValues(const Framebuffer& picture) {
-  return Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}.holdColourValues();
-}
+Pixels pixelsOf(const Framebuffer& picture) { return {picture.pixels.data(), ScreenWidth, ScreenHeight}; }
+
+bool holdsColourValues(const Framebuffer& picture) { return pixelsOf(picture).holdColourValues(); }
 
 png_byte* row(Framebuffer& picture, int y) { return &picture.pixels[y * ScreenWidth]; }
 
@@ -52,13 +51,13 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 void writeData(png_structp png, png_bytep data, png_size_t size) {
-  if (!static_cast<ReplacementFile*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "write");
+  if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, size)) png_error(png, "write");
 }
 void flushNothing(png_structp /*png*/) {}
 
 // libpng reports errors by longjmp back here, so nothing between setjmp and
 // the end of these two functions may need a destructor.
-bool writeIndexed(ReplacementFile& file, const Pixels& picture, const png_color* palette) {
+bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* palette) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -115,10 +114,8 @@ bool failed(std::string* reason, const std::string& why) {
   return false;
 }
 
-bool savePixels(const Pixels& picture, const std::string& path, std::string* reason) {
+bool savePixels(const Pixels& picture, OutputFile& file, std::string* reason) {
   if (!picture.holdColourValues()) return failed(reason, "the picture holds values that are no colour");
-  ReplacementFile file(path);
-  if (!file.isOpen()) return failed(reason, file.reason());
   const auto palette = egaPalette();
   if (!writeIndexed(file, picture, palette.data())) {
     return failed(reason, file.reason().empty() ? "the PNG library failed" : file.reason());
@@ -127,10 +124,21 @@ bool savePixels(const Pixels& picture, const std::string& path, std::string* rea
   return true;
 }
 
+bool savePixels(const Pixels& picture, const std::string& path, std::string* reason) {
+  std::string why;
+  const std::unique_ptr<OutputFile> file = openOutputFile(path, why);
+  if (!file) return failed(reason, why);
+  return savePixels(picture, *file, reason);
+}
+
 }  // namespace
 
 bool savePng(const Framebuffer& picture, const std::string& path, std::string* reason) {
-  return savePixels(Pixels{picture.pixels.data(), ScreenWidth, ScreenHeight}, path, reason);
+  return savePixels(pixelsOf(picture), path, reason);
+}
+
+bool savePng(const Framebuffer& picture, OutputFile& file, std::string* reason) {
+  return savePixels(pixelsOf(picture), file, reason);
 }
 
 bool savePng(const ColourImage& image, const std::string& path, std::string* reason) {

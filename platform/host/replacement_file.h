@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/host/output_file.h"
+
 namespace platform {
 
 // A new file for a path, written under a unique name in the same folder and
@@ -10,20 +12,18 @@ namespace platform {
 // always holds either its old file, untouched, or the whole new one. A
 // failure leaves reason() with the system's word for it, and the temporary
 // file is removed unless commit() succeeded.
-class ReplacementFile final {
+class ReplacementFile final : public OutputFile {
  public:
   explicit ReplacementFile(std::string path);
-  ReplacementFile(const ReplacementFile&) = delete;
-  ReplacementFile& operator=(const ReplacementFile&) = delete;
-  ~ReplacementFile();
+  ~ReplacementFile() override;
 
   // False when the temporary file could not be made.
   bool isOpen() const { return fd_ >= 0; }
   // REQUIRES: isOpen(). False on the first failure, and on every call after.
-  bool write(const void* data, std::size_t size);
+  bool write(const void* data, std::size_t size) override;
   // Flushes the file to the disk and renames it over the path.
-  bool commit();
-  const std::string& reason() const { return reason_; }
+  bool commit() override;
+  const std::string& reason() const override { return reason_; }
 
  private:
   bool fail();

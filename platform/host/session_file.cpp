@@ -18,9 +18,13 @@ std::string systemReason() { return std::strerror(errno); }
 }  // namespace
 
 std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, SessionText& read) {
-  const int descriptor = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  constexpr int Flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
+  int descriptor = ::open(path.c_str(), Flags | O_EXCL, 0600);
+  const bool created = descriptor >= 0;
+  if (!created && errno == EEXIST) descriptor = ::open(path.c_str(), Flags, 0600);
   if (descriptor < 0) throw SessionError(path + ": cannot open it: " + systemReason());
   std::unique_ptr<SessionFile> file(new SessionFile(path, descriptor));
+  file->created_ = created;
   struct stat status {};
   if (fstat(descriptor, &status) != 0) throw SessionError(path + ": cannot open it: " + systemReason());
   if (!S_ISREG(status.st_mode)) throw SessionError(path + ": not a regular file");
@@ -43,6 +47,14 @@ std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, SessionT
 }
 
 SessionFile::~SessionFile() { ::close(descriptor_); }
+
+void SessionFile::withdraw() {
+  struct stat named {};
+  struct stat held {};
+  if (!created_ || ::stat(path_.c_str(), &named) != 0 || ::fstat(descriptor_, &held) != 0) return;
+  if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) ::unlink(path_.c_str());
+  created_ = false;
+}
 
 std::string SessionFile::readAll() const {
   std::string text;

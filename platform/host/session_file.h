@@ -15,8 +15,9 @@ namespace platform {
 // and from then on only appended to, never truncated or rewritten.
 class SessionFile final : public SessionLog {
  public:
-  // Opens path, creating it if need be, takes its lock and reads it into
-  // read (its repair already appended). Throws SessionError when another
+  // Opens path, creating it if need be (readable by its owner only: it holds
+  // every key typed), takes its lock and reads it into read (its repair
+  // already appended). Throws SessionError when another
   // program holds the lock, when the file is not a session, is longer than a
   // script may be (MaxScriptBytes) or cannot be read; the file is then left
   // as it was.
@@ -31,6 +32,9 @@ class SessionFile final : public SessionLog {
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return path_; }
   std::string takeNotice() override { return std::exchange(notice_, {}); }
+  // Removes the file if open() created it and path still names it: for a
+  // start that failed, so that it leaves no file behind.
+  void withdraw();
 
  private:
   SessionFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
@@ -41,6 +45,7 @@ class SessionFile final : public SessionLog {
 
   std::string path_;
   int descriptor_;
+  bool created_ = false;
   std::size_t size_ = 0;
   bool failed_ = false;
   std::string notice_;

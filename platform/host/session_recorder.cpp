@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/host/printable.h"
 #include "platform/host/script_line.h"
 
 namespace platform {
@@ -92,13 +93,13 @@ void SessionRecorder::stop(const std::string& why) {
 }
 
 void SessionRecorder::tell(const std::string& notice) {
-  std::fprintf(stderr, "diagram: %s\n", notice.c_str());
+  std::fprintf(stderr, "diagram: %s\n", printable(notice).c_str());
   told_.push_back(notice);
   if (notices_) notices_(notice);
 }
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
-  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", read.warning.c_str());
+  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", printable(read.warning).c_str());
   auto recorder = std::make_unique<SessionRecorder>(std::move(log), read.script);
   return {std::move(read.script), std::move(recorder)};
 }

@@ -5,8 +5,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view HeaderMark = "# diagram session";
-
 int lineCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 }  // namespace
@@ -18,9 +16,9 @@ SessionText readSession(std::string_view text, const std::string& name) {
     read.repair = SessionHeader.substr(text.size());
     return read;
   }
-  if (!text.starts_with(HeaderMark)) {
-    throw SessionError(name + ": line 1: not a diagram session (it does not begin with \"" +
-                       std::string(HeaderMark) + "\")");
+  if (!text.starts_with(SessionHeader)) {
+    throw SessionError(name + ": line 1: not a diagram session (its first line is not \"" +
+                       std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
   }
   const std::size_t lastEnd = text.rfind('\n');
   const std::size_t wholeLines = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;

@@ -102,17 +102,28 @@ void wakeForSignal() {
   SDL_PushEvent(&wake);
 }
 
-// The largest whole multiple of the screen that the desktop has room for.
-int initialScale() {
+// The scale asked for (0: the largest), as far as the desktop has room for
+// it: a window larger than the desktop could not be seen whole, and at the
+// largest scale would take hundreds of megabytes.
+int fittingScale(int asked) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return WindowLayout::fit(usable.w, usable.h).scale;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked > 0 ? asked : 1;
+  const int fits = WindowLayout::fit(usable.w, usable.h).scale;
+  if (asked == 0) return fits;
+  if (asked <= fits) return asked;
+  std::fprintf(stderr,
+               "diagram: scale %d (a %dx%d window) does not fit the desktop's %dx%d; scale %d instead\n",
+               asked, ScreenWidth * asked, ScreenHeight * asked, usable.w, usable.h, fits);
+  return fits;
 }
 
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options)
-    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {
+    : PacedHost(std::move(options.session)),
+      scale_(options.scale),
+      fullScreen_(options.fullScreen),
+      onOpenFailed_(std::move(options.onOpenFailed)) {
   tellSessionTo([this](const std::string& notice) { notice_.session(notice); });
 }
 
@@ -125,9 +136,8 @@ void WindowHost::screenChanged() {
 bool WindowHost::openScreen(std::string& reason) {
   takeEndingSignals();
   prepareSdl();
-  if (!startVideo(reason)) return false;
-  if (!createWindow(reason)) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!openWindow(reason)) {
+    if (onOpenFailed_) onOpenFailed_();
     return false;
   }
   framebuffer_ = Framebuffer{};
@@ -143,8 +153,15 @@ bool WindowHost::openScreen(std::string& reason) {
   return true;
 }
 
+bool WindowHost::openWindow(std::string& reason) {
+  if (!startVideo(reason)) return false;
+  if (createWindow(reason)) return true;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
+}
+
 bool WindowHost::createWindow(std::string& reason) {
-  const int scale = scale_ > 0 ? scale_ : initialScale();
+  const int scale = fittingScale(scale_);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);

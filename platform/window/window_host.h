@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,6 +31,8 @@ struct WindowOptions {
   // then every input handed over from the window is kept, when there is a
   // recorder.
   KeptSession session;
+  // Called when no window can be opened, before the program ends for it.
+  std::function<void()> onOpenFailed;
 };
 
 // The screen in a real window: SDL events handed to the loop at its pace,
@@ -53,6 +56,7 @@ class WindowHost final : public PacedHost {
   void presentIfDue() override;
   void presentAndWait() override;
   void placeSystemPointer(int x, int y) override;
+  bool openWindow(std::string& reason);
   bool createWindow(std::string& reason);
   void collectEvents();
   void checkButtons();
@@ -77,6 +81,7 @@ class WindowHost final : public PacedHost {
   int scale_;
   bool fullScreen_;
   WindowNotice notice_;
+  std::function<void()> onOpenFailed_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.

@@ -19,10 +19,19 @@ constexpr auto HostsTurn = std::chrono::milliseconds(50);
 std::atomic<int> taken{0};
 std::atomic<void (*)()> waker{nullptr};
 
+// Blocked, a signal is taken even where it was ignored: one the program was
+// started with ignored (SIGHUP under nohup) is left as it is.
+bool inheritedIgnored(int signal) {
+  struct sigaction action {};
+  return sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 sigset_t endingSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, signal);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (!inheritedIgnored(signal)) sigaddset(&set, signal);
+  }
   return set;
 }
 

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-// SIGTERM, SIGINT and SIGHUP end the program at once, whatever input waits.
+// SIGTERM, SIGINT and SIGHUP end the program at once, whatever input waits,
+// unless the program was started with them ignored.
 // A thread of their own takes them: a handler could not wake the window's
 // wait for events, and SDL's own handler queues a quit event behind every
 // event already queued.

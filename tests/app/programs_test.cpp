@@ -10,6 +10,7 @@
 #include "platform/host/png_file.h"
 #include "platform/host/session_file.h"
 #include "platform/raster/framebuffer.h"
+#include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/colours.h"
 #include "tests/support/scratch_folder.h"
@@ -28,20 +29,6 @@ ChildOutcome replay(const std::string& script, const std::string& png = "") {
   options.arguments = {path};
   if (!png.empty()) options.arguments.push_back(png);
   return runToEnd(DIAGRAM_REPLAY, options);
-}
-
-ChildOutcome replayFile(const std::string& script, const std::string& png,
-                        ChildProcess::Options options = {}) {
-  options.arguments = {script, png};
-  return runToEnd(DIAGRAM_REPLAY, options);
-}
-
-// One line on standard error, naming the path and the reason, and status 2.
-void expectRefusal(const ChildOutcome& outcome, const std::string& path, const std::string& reason) {
-  EXPECT_EQ(outcome.status, 2) << outcome.err;
-  EXPECT_NE(outcome.err.find(path + ": "), std::string::npos) << outcome.err;
-  EXPECT_NE(outcome.err.find(reason), std::string::npos) << outcome.err;
-  EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
 }
 
 bool anyLit(const platform::Framebuffer& picture, int left, int top, int size) {
@@ -164,20 +151,6 @@ TEST(DiagramReplay, AFailedWriteLeavesThePreviousPictureAsItWas) {
   EXPECT_FALSE(fileText(png) == good) << "the new picture once there is room";
 }
 
-ChildOutcome withoutDisplay(const std::vector<std::string>& arguments) {
-  ChildProcess::Options options;
-  options.environment = {"SDL_VIDEODRIVER=offscreen"};
-  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
-  options.arguments = arguments;
-  return runToEnd(DIAGRAM, options);
-}
-
-std::string shown(const std::vector<std::string>& arguments) {
-  std::string text;
-  for (const std::string& argument : arguments) text += " " + argument;
-  return text;
-}
-
 // Options that are right go on to the start of the screen, which fails here.
 TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
   for (const std::vector<std::string>& arguments :
@@ -186,45 +159,6 @@ TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
     EXPECT_EQ(outcome.status, 1) << shown(arguments);
     EXPECT_EQ(outcome.out.rfind("Graphics initialization error: ", 0), 0u) << outcome.out;
     EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1) << "one line: " << outcome.out;
-  }
-}
-
-TEST(Diagram, CommandLineOptionsAndTheirMistakes) {
-  struct Row {
-    std::vector<std::string> arguments;
-    int status;
-    const char* out;  // what standard output begins with
-    const char* err;  // what standard error begins with
-  };
-  const Row rows[] = {
-      {{"--help"}, 0, "Usage: diagram [OPTION]...\n", ""},
-      {{"--version"}, 0, "diagram 1.", ""},
-      {{"--scale", "2", "--help"}, 0, "Usage: diagram", ""},
-      {{"--bogus"}, 2, "", "diagram: unknown option --bogus\nUsage: diagram [OPTION]...\n"},
-      {{"-x"}, 2, "", "diagram: unknown option -x\nUsage:"},
-      {{"--scale"}, 2, "", "diagram: --scale needs a value\nUsage:"},
-      {{"--scale", "0"}, 2, "", "diagram: --scale takes a whole number from 1 to 16, not \"0\"\nUsage:"},
-      {{"--scale", "17"}, 2, "", "diagram: --scale takes a whole number from 1 to 16, not \"17\""},
-      {{"--scale", "2x"}, 2, "", "diagram: --scale takes a whole number"},
-      {{"--scale=-1"}, 2, "", "diagram: --scale takes a whole number"},
-      {{"--session"}, 2, "", "diagram: --session needs a value\nUsage:"},
-      {{"--session="}, 2, "", "diagram: --session needs a file name\nUsage:"},
-      {{"--fullscreen=yes"}, 2, "", "diagram: --fullscreen takes no value\nUsage:"},
-      {{"picture.png"}, 2, "", "diagram: unexpected argument \"picture.png\"\nUsage:"},
-      {{"--scale=3", "--fullscreen"}, 1, "Graphics initialization error: ", ""},
-  };
-  for (const Row& row : rows) {
-    const ChildOutcome outcome = withoutDisplay(row.arguments);
-    const std::string arguments = shown(row.arguments);
-    EXPECT_EQ(outcome.status, row.status) << arguments;
-    EXPECT_EQ(outcome.out.rfind(row.out, 0), 0u) << arguments << " printed: " << outcome.out;
-    EXPECT_EQ(outcome.err.rfind(row.err, 0), 0u) << arguments << " complained: " << outcome.err;
-    if (*row.out == '\0') {
-      EXPECT_EQ(outcome.out, "") << arguments;
-    }
-    if (*row.err == '\0') {
-      EXPECT_EQ(outcome.err, "") << arguments;
-    }
   }
 }
 
@@ -275,15 +209,6 @@ TEST(DiagramSession, ALastLineCutShortIsIgnoredWithOneWarning) {
             "diagram: " + path + ": line 3: cut short when its recording ended; it does not count\n");
   const ChildOutcome second = withoutDisplay({"--session", path});
   EXPECT_EQ(second.err, "") << "the line was marked, so the warning comes once";
-}
-
-TEST(DiagramReplay, HelpPrintsTheUsageAndExitsWithZero) {
-  ChildProcess::Options options;
-  options.arguments = {"--help"};
-  const ChildOutcome outcome = runToEnd(DIAGRAM_REPLAY, options);
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out.rfind("usage: diagram-replay SCRIPT [OUT.png]\n", 0), 0u) << outcome.out;
-  EXPECT_EQ(outcome.err, "");
 }
 
 }  // namespace

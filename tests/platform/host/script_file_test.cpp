@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -68,6 +70,13 @@ TEST(ScriptFile, AFileOfTheLimitExactlyIsRead) {
   EXPECT_EQ(platform::readInputScript(path).boundaries.size(), 1u);
 }
 
+// Until the reader has taken every byte written so far.
+void awaitDrained(int end) {
+  for (int waiting = 1; ::ioctl(end, FIONREAD, &waiting) == 0 && waiting > 0;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // A pipe is read up to the limit and no further, however much it holds.
 TEST(ScriptFile, APipeIsReadToItsEndOrRefusedPastTheLimit) {
   std::signal(SIGPIPE, SIG_IGN);
@@ -75,11 +84,15 @@ TEST(ScriptFile, APipeIsReadToItsEndOrRefusedPastTheLimit) {
     const char* name;
     std::size_t zeros;  // after "key a\n#"; SIZE_MAX: until the reader goes
     bool read;
+    // Written once the reader has taken all before, so that one read ends
+    // exactly where these begin.
+    std::size_t later = 0;
   };
   const Case cases[] = {
       {"short", 0, true},
       {"exactly the limit", MaxScriptBytes - 7, true},
       {"one byte over", MaxScriptBytes - 6, false},
+      {"a read ends at the limit, one byte after", MaxScriptBytes - 7, false, 1},
       {"endless", SIZE_MAX, false},
   };
   for (const Case& c : cases) {
@@ -94,6 +107,10 @@ TEST(ScriptFile, APipeIsReadToItsEndOrRefusedPastTheLimit) {
         const ssize_t written = ::write(end, zeros.data(), size);
         open = written > 0;
         if (open && c.zeros != SIZE_MAX) left -= static_cast<std::size_t>(written);
+      }
+      if (open && c.later > 0) {
+        awaitDrained(end);
+        open = ::write(end, zeros.data(), c.later) > 0;
       }
       ::close(end);
     });

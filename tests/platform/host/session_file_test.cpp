@@ -94,6 +94,9 @@ TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
   const Case cases[] = {
       {"script", "key alt+l\nkey esc\n", "line 1: not a diagram session"},
       {"picture", "\x89PNG\r\n\x1A\n", "line 1: not a diagram session"},
+      {"notes", "# diagram sessions are kept here\n", "line 1: not a diagram session"},
+      {"longer-header", Header.substr(0, Header.size() - 1) + " and more\nkey esc\n",
+       "line 1: not a diagram session"},
       {"bad-line", Header + "key alt+l\nfly away\nkey esc\n", "line 3: unknown step \"fly\""},
       {"bad-line-before-a-cut", Header + "move 1\nmove 2 3\nmo", "line 2: move takes x and y"},
   };

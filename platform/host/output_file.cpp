@@ -1,0 +1,96 @@
+#include "platform/host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host/replacement_file.h"
+#include "platform/host/stream_file.h"
+
+namespace platform {
+namespace {
+
+// What a path names, for a file to be written there.
+struct Target {
+  enum class Kind { Replaced, Stream, Refused };
+  Kind kind = Kind::Refused;
+  std::string path;    // Replaced: the file replaced, a link's target
+  std::string reason;  // Refused
+};
+
+Target refused(std::string reason) { return {Target::Kind::Refused, "", std::move(reason)}; }
+
+std::string kindRefused(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISBLK(mode)) return "it is a block device, which is never replaced";
+  if (S_ISSOCK(mode)) return "it is a socket, which is never replaced";
+  return "it is no regular file, and is never replaced";
+}
+
+// A link to a regular file: the file it names, wherever the links lead.
+Target throughLink(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return refused(std::strerror(errno));
+  return {Target::Kind::Replaced, resolved, ""};
+}
+
+Target targetOf(const std::string& path) {
+  struct stat named {};
+  struct stat link {};
+  const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+  if (::stat(path.c_str(), &named) != 0) {
+    if (errno != ENOENT) return refused(std::strerror(errno));
+    if (isLink) return refused("it is a symbolic link to nothing");
+    return {Target::Kind::Replaced, path, ""};
+  }
+  if (S_ISREG(named.st_mode)) return isLink ? throughLink(path) : Target{Target::Kind::Replaced, path, ""};
+  if (S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode)) return {Target::Kind::Stream, path, ""};
+  return refused(kindRefused(named.st_mode));
+}
+
+// Opened as it is, once more checked to be what was found: never a regular
+// file written over in place.
+std::unique_ptr<OutputFile> openStream(const std::string& path, std::string& reason) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  auto file = std::make_unique<StreamFile>(fd, true);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+    reason = "it changed while it was opened";
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace
+
+std::string outputRefusal(const std::string& path) { return targetOf(path).reason; }
+
+std::unique_ptr<OutputFile> openOutputFile(const std::string& path, std::string& reason) {
+  const Target target = targetOf(path);
+  switch (target.kind) {
+    case Target::Kind::Refused:
+      reason = target.reason;
+      return nullptr;
+    case Target::Kind::Stream:
+      return openStream(target.path, reason);
+    case Target::Kind::Replaced:
+      break;
+  }
+  auto file = std::make_unique<ReplacementFile>(target.path);
+  if (file->isOpen()) return file;
+  reason = file->reason();
+  return nullptr;
+}
+
+std::unique_ptr<OutputFile> standardOutput() { return std::make_unique<StreamFile>(STDOUT_FILENO, false); }
+
+}  // namespace platform

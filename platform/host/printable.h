@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The text with its control bytes written out as \xNN, so that text from
+// outside (a script's, a file name on the command line) cannot steer the
+// terminal that shows a message holding it.
+std::string printable(std::string_view text);
+
+}  // namespace platform
