@@ -1,6 +1,9 @@
 #include "platform/window/window_keys.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "platform/machine/pc_keys.h"
 #include "platform/machine/utf8.h"
@@ -12,70 +15,55 @@ Modifiers modifiersOf(std::uint16_t modifiers) {
   return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0};
 }
 
-// With NumLock off the keypad is a second cursor block.
-std::optional<PcKey> keypadKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_KP_0:
-      return PcKey::Insert;
-    case SDLK_KP_PERIOD:
-      return PcKey::Delete;
-    case SDLK_KP_7:
-      return PcKey::Home;
-    case SDLK_KP_1:
-      return PcKey::End;
-    case SDLK_KP_9:
-      return PcKey::PageUp;
-    case SDLK_KP_3:
-      return PcKey::PageDown;
-    case SDLK_KP_8:
-      return PcKey::Up;
-    case SDLK_KP_2:
-      return PcKey::Down;
-    case SDLK_KP_4:
-      return PcKey::Left;
-    case SDLK_KP_6:
-      return PcKey::Right;
-    default:
-      return std::nullopt;
-  }
-}
+constexpr std::array<std::pair<SDL_Keycode, PcKey>, 27> NamedKeys = {{
+    {SDLK_ESCAPE, PcKey::Escape},
+    {SDLK_RETURN, PcKey::Enter},
+    {SDLK_KP_ENTER, PcKey::Enter},
+    {SDLK_BACKSPACE, PcKey::Backspace},
+    {SDLK_TAB, PcKey::Tab},
+    {SDLK_INSERT, PcKey::Insert},
+    {SDLK_DELETE, PcKey::Delete},
+    {SDLK_HOME, PcKey::Home},
+    {SDLK_END, PcKey::End},
+    {SDLK_PAGEUP, PcKey::PageUp},
+    {SDLK_PAGEDOWN, PcKey::PageDown},
+    {SDLK_UP, PcKey::Up},
+    {SDLK_DOWN, PcKey::Down},
+    {SDLK_LEFT, PcKey::Left},
+    {SDLK_RIGHT, PcKey::Right},
+    {SDLK_F1, PcKey::F1},
+    {SDLK_F2, PcKey::F2},
+    {SDLK_F3, PcKey::F3},
+    {SDLK_F4, PcKey::F4},
+    {SDLK_F5, PcKey::F5},
+    {SDLK_F6, PcKey::F6},
+    {SDLK_F7, PcKey::F7},
+    {SDLK_F8, PcKey::F8},
+    {SDLK_F9, PcKey::F9},
+    {SDLK_F10, PcKey::F10},
+    {SDLK_F11, PcKey::F11},
+    {SDLK_F12, PcKey::F12},
+}};
 
-std::optional<PcKey> namedKey(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_ESCAPE:
-      return PcKey::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return PcKey::Enter;
-    case SDLK_BACKSPACE:
-      return PcKey::Backspace;
-    case SDLK_TAB:
-      return PcKey::Tab;
-    case SDLK_INSERT:
-      return PcKey::Insert;
-    case SDLK_DELETE:
-      return PcKey::Delete;
-    case SDLK_HOME:
-      return PcKey::Home;
-    case SDLK_END:
-      return PcKey::End;
-    case SDLK_PAGEUP:
-      return PcKey::PageUp;
-    case SDLK_PAGEDOWN:
-      return PcKey::PageDown;
-    case SDLK_UP:
-      return PcKey::Up;
-    case SDLK_DOWN:
-      return PcKey::Down;
-    case SDLK_LEFT:
-      return PcKey::Left;
-    case SDLK_RIGHT:
-      return PcKey::Right;
-    default:
-      break;
+// With NumLock off the keypad is a second cursor block.
+constexpr std::array<std::pair<SDL_Keycode, PcKey>, 10> KeypadKeys = {{
+    {SDLK_KP_0, PcKey::Insert},
+    {SDLK_KP_PERIOD, PcKey::Delete},
+    {SDLK_KP_7, PcKey::Home},
+    {SDLK_KP_1, PcKey::End},
+    {SDLK_KP_9, PcKey::PageUp},
+    {SDLK_KP_3, PcKey::PageDown},
+    {SDLK_KP_8, PcKey::Up},
+    {SDLK_KP_2, PcKey::Down},
+    {SDLK_KP_4, PcKey::Left},
+    {SDLK_KP_6, PcKey::Right},
+}};
+
+template <std::size_t N>
+std::optional<PcKey> lookUp(const std::array<std::pair<SDL_Keycode, PcKey>, N>& table, SDL_Keycode key) {
+  for (const auto& [code, pcKey] : table) {
+    if (code == key) return pcKey;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F12)
-    return static_cast<PcKey>(static_cast<int>(PcKey::F1) + (key - SDLK_F1));
   return std::nullopt;
 }
 
@@ -87,9 +75,9 @@ bool letterOrDigit(SDL_Keycode key) {
 
 std::vector<std::uint8_t> windowKeyBytes(SDL_Keycode key, std::uint16_t modifiers) {
   const Modifiers held = modifiersOf(modifiers);
-  if (const auto named = namedKey(key)) return keyBytes(*named, held);
+  if (const auto named = lookUp(NamedKeys, key)) return keyBytes(*named, held);
   if ((modifiers & KMOD_NUM) == 0) {
-    if (const auto cursor = keypadKey(key)) return keyBytes(*cursor, held);
+    if (const auto cursor = lookUp(KeypadKeys, key)) return keyBytes(*cursor, held);
   }
   if (letterOrDigit(key) && (held.ctrl || held.alt)) {
     return characterBytes(static_cast<char>(key), {false, held.ctrl, held.alt});
