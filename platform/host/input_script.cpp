@@ -115,7 +115,9 @@ std::string quoted(std::string_view text) {
   while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
     --length;
   }
-  std::string result = "\"" + printable(text.substr(0, length)) + "\"";
+  std::string result(1, '"');
+  result += printable(text.substr(0, length));
+  result += '"';
   if (length < text.size()) result += "... (" + std::to_string(text.size()) + " bytes)";
   return result;
 }
