@@ -19,26 +19,27 @@ constexpr int MaxScale = 16;
 
 enum Option { Session, Scale, FullScreen };
 
-const ProgramCommandLine Line("diagram",
-                              "Usage: diagram [OPTION]...\n"
-                              "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
-                              "\n"
-                              "  --session FILE  open the drawing that FILE's session left, and keep\n"
-                              "                  appending what you do to FILE\n"
-                              "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
-                              "                  as far as the desktop has room; default: the largest\n"
-                              "                  that fits)\n"
-                              "  --fullscreen    start in full screen (Alt+Enter switches)\n"
-                              "  --help          print this help and exit\n"
-                              "  --version       print the version and exit\n"
-                              "\n"
-                              "PrintScreen saves the screen as diagram-DATE-TIME.png in the current folder.\n"
-                              "\n"
-                              "Exit status: 0 when the editor ends, 1 when the screen cannot be opened,\n"
-                              "2 for a wrong command line or a session file that cannot be used, 3 when\n"
-                              "the program ends abnormally (out of memory); ended by SIGHUP, SIGINT or\n"
-                              "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
-                              {{"session", true}, {"scale", true}, {"fullscreen", false}});
+const ProgramCommandLine Arguments(
+    "diagram",
+    "Usage: diagram [OPTION]...\n"
+    "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
+    "\n"
+    "  --session FILE  open the drawing that FILE's session left, and keep\n"
+    "                  appending what you do to FILE\n"
+    "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
+    "                  as far as the desktop has room; default: the largest\n"
+    "                  that fits)\n"
+    "  --fullscreen    start in full screen (Alt+Enter switches)\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "PrintScreen saves the screen as diagram-DATE-TIME.png in the current folder.\n"
+    "\n"
+    "Exit status: 0 when the editor ends, 1 when the screen cannot be opened,\n"
+    "2 for a wrong command line or a session file that cannot be used, 3 when\n"
+    "the program ends abnormally (out of memory); ended by SIGHUP, SIGINT or\n"
+    "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
+    {{"session", true}, {"scale", true}, {"fullscreen", false}});
 
 bool readScale(std::string_view text, int& scale) {
   const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), scale);
@@ -81,7 +82,7 @@ bool openSession(const std::string& path, platform::WindowOptions& options) {
     options.onOpenFailed = [created = file.get()] { created->withdraw(); };
     options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
-    Line.complain(error.what());
+    Arguments.complain(error.what());
     return false;
   }
   return true;
@@ -91,11 +92,12 @@ bool openSession(const std::string& path, platform::WindowOptions& options) {
 
 int main(int argc, char** argv) {
   prepareProcess();
-  const ProgramCommandLine::Reading reading = Line.read(argc, argv);
-  if (const auto status = Line.answer(reading)) return *status;
+  const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
+  if (const auto status = Arguments.answer(reading)) return *status;
   platform::WindowOptions options;
   std::string session;
-  if (const std::string wrong = take(reading, options, session); !wrong.empty()) return Line.misuse(wrong);
+  if (const std::string wrong = take(reading, options, session); !wrong.empty())
+    return Arguments.misuse(wrong);
   platform::installTerminateHandler();
   if (!session.empty() && !openSession(session, options)) return BadUse;
   platform::useWindowHost(std::move(options));

@@ -22,23 +22,24 @@ namespace {
 // The picture's name for standard output.
 constexpr const char* StandardOutput = "-";
 
-const ProgramCommandLine Line("diagram-replay",
-                              "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n"
-                              "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
-                              "and writes the last picture, cursor included, to OUT.png; - is standard\n"
-                              "output.\n"
-                              "\n"
-                              "  --help     print this help and exit\n"
-                              "  --version  print the version and exit\n"
-                              "\n"
-                              "Exit status: 0 when the script is spent or quits the editor, 1 when the\n"
-                              "screen cannot be opened, 2 for a wrong command line, a script that cannot\n"
-                              "be read or a picture that cannot be written, 3 when the program ends\n"
-                              "abnormally (out of memory).\n",
-                              {});
+const ProgramCommandLine Arguments(
+    "diagram-replay",
+    "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n"
+    "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
+    "and writes the last picture, cursor included, to OUT.png; - is standard\n"
+    "output.\n"
+    "\n"
+    "  --help     print this help and exit\n"
+    "  --version  print the version and exit\n"
+    "\n"
+    "Exit status: 0 when the script is spent or quits the editor, 1 when the\n"
+    "screen cannot be opened, 2 for a wrong command line, a script that cannot\n"
+    "be read or a picture that cannot be written, 3 when the program ends\n"
+    "abnormally (out of memory).\n",
+    {});
 
 [[noreturn]] void failWith(const std::string& message) {
-  Line.complain(message);
+  Arguments.complain(message);
   std::exit(BadUse);
 }
 
@@ -78,11 +79,11 @@ void savePicture(const platform::Framebuffer& picture, const std::optional<std::
 
 int main(int argc, char** argv) {
   prepareProcess();
-  const ProgramCommandLine::Reading reading = Line.read(argc, argv);
-  if (const auto status = Line.answer(reading)) return *status;
+  const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
+  if (const auto status = Arguments.answer(reading)) return *status;
   const std::vector<std::string>& operands = reading.operands;
-  if (operands.empty()) return Line.misuse("no script named");
-  if (operands.size() > 2) return Line.misuse("unexpected argument \"" + operands[2] + "\"");
+  if (operands.empty()) return Arguments.misuse("no script named");
+  if (operands.size() > 2) return Arguments.misuse("unexpected argument \"" + operands[2] + "\"");
   const std::string& script = operands[0];
   const std::optional<std::string> out = operands.size() == 2 ? std::optional(operands[1]) : std::nullopt;
   if (out) checkOutput(*out, script);

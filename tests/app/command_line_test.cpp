@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -136,31 +137,38 @@ TEST(CommandLines, HelpOrVersionThatCannotBeWrittenFailsWithTheReason) {
   }
 }
 
-// The statuses a manual page lists: those it names in its own paragraph, and
-// a signal's.
+// Every whole number written in the text.
+std::vector<int> numbersIn(const std::string& text) {
+  std::vector<int> numbers;
+  for (std::size_t at = 0; (at = text.find_first_of("0123456789", at)) != std::string::npos;) {
+    const std::size_t end = std::min(text.find_first_not_of("0123456789", at), text.size());
+    numbers.push_back(std::stoi(text.substr(at, end - at)));
+    at = end;
+  }
+  return numbers;
+}
+
+// The statuses a manual page lists: each that has a paragraph of its own
+// (".B N"), and a signal's (above 128) wherever the section names one.
 std::set<int> manualStatuses(const std::string& page) {
   const std::string text = fileText(std::string(DEMO_DIR) + "/man/" + page);
   const std::size_t start = text.find(".SH EXIT STATUS");
-  const std::string section = text.substr(start, text.find(".SH", start + 1) - start);
+  std::istringstream section(text.substr(start, text.find(".SH", start + 1) - start));
   std::set<int> statuses;
-  const std::regex named(R"(\n\.B (\d+)\n|\b(1[2-9]\d)\b)");
-  for (auto match = std::sregex_iterator(section.begin(), section.end(), named);
-       match != std::sregex_iterator(); ++match) {
-    statuses.insert(std::stoi((*match)[1].matched ? (*match)[1].str() : (*match)[2].str()));
+  for (std::string line; std::getline(section, line);) {
+    const bool ownParagraph = line.starts_with(".B ") && numbersIn(line).size() == 1 &&
+                              line.find_first_not_of("0123456789", 3) == std::string::npos;
+    for (const int number : numbersIn(line)) {
+      if (ownParagraph || number > 128) statuses.insert(number);
+    }
   }
   return statuses;
 }
 
 std::set<int> helpStatuses(const std::string& program) {
   const std::string help = run(program, {"--help"}).out;
-  const std::string paragraph = help.substr(help.find("Exit status:"));
-  std::set<int> statuses;
-  const std::regex number(R"(\b\d+\b)");
-  for (auto match = std::sregex_iterator(paragraph.begin(), paragraph.end(), number);
-       match != std::sregex_iterator(); ++match) {
-    statuses.insert(std::stoi(match->str()));
-  }
-  return statuses;
+  const std::vector<int> numbers = numbersIn(help.substr(help.find("Exit status:")));
+  return {numbers.begin(), numbers.end()};
 }
 
 TEST(CommandLines, HelpListsTheExitStatusesOfTheManual) {

@@ -87,7 +87,7 @@ class ProcessWindowTest : public ::testing::Test {
   void closeWindow() {
     x->requestClose(editor->window());
     EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0)
-        << "ended by signal " << editor->process().signal();
+        << "ended by signal " << editor->process().signal() << "; its errors: " << editor->process().errors();
   }
 
   std::unique_ptr<XSession> x;
