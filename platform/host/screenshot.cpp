@@ -1,9 +1,12 @@
 #include "platform/host/screenshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/host/png_file.h"
 
@@ -11,40 +14,110 @@ namespace platform {
 namespace {
 
 constexpr int MaxAttempts = 100;
+constexpr std::string_view PicturesKey = "XDG_PICTURES_DIR=";
+constexpr std::string_view HomeMark = "$HOME";
 
 bool exists(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 || errno != ENOENT;
 }
 
-}  // namespace
-
-std::string screenshotName(const std::tm& time, int attempt) {
-  char stamp[40];
-  std::strftime(stamp, sizeof stamp, "diagram-%Y-%m-%d-%H%M%S", &time);
-  std::string name = stamp;
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  return name + ".png";
+bool sameFolder(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
-std::optional<std::string> saveScreenshot(const Framebuffer& picture, std::string& reason) {
+std::string variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// A value as user-dirs.dirs writes it: "$HOME/..." or an absolute path, in
+// double quotes; empty when it is neither.
+std::string userDirectory(std::string value, const std::string& home) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    value = value.substr(1, value.size() - 2);
+  if (value.starts_with(HomeMark)) value = home + value.substr(HomeMark.size());
+  return value.starts_with('/') ? value : "";
+}
+
+std::string configuredPictures(const PictureSurroundings& around) {
+  const std::string config = around.configHome.empty() ? around.home + "/.config" : around.configHome;
+  std::ifstream dirs(config + "/user-dirs.dirs");
+  std::string found;
+  for (std::string line; std::getline(dirs, line);) {
+    if (line.starts_with(PicturesKey)) found = userDirectory(line.substr(PicturesKey.size()), around.home);
+  }
+  return found;
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : folder + "/" + name;
+}
+
+std::string whereIs(const std::string& folder) { return folder == "." ? "the current folder" : folder; }
+
+}  // namespace
+
+PictureSurroundings PictureSurroundings::ofProcess() {
+  PictureSurroundings around;
+  std::error_code error;
+  around.current = std::filesystem::current_path(error).string();
+  around.home = variable("HOME");
+  around.configHome = variable("XDG_CONFIG_HOME");
+  around.picturesVariable = variable("XDG_PICTURES_DIR");
+  return around;
+}
+
+std::string picturesFolder(const PictureSurroundings& around) {
+  if (std::string configured = configuredPictures(around); !configured.empty()) return configured;
+  if (!around.picturesVariable.empty()) return around.picturesVariable;
+  return around.home;
+}
+
+std::vector<std::string> pictureFolders(const PictureSurroundings& around) {
+  std::vector<std::string> folders;
+  if (!sameFolder(around.current, around.home) && !sameFolder(around.current, "/")) folders.push_back(".");
+  for (const std::string& folder : {picturesFolder(around), around.home}) {
+    if (!folder.empty() && (folders.empty() || folders.back() != folder)) folders.push_back(folder);
+  }
+  return folders;
+}
+
+std::string screenshotName(const std::tm& time, int attempt) {
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &time);
+  const std::string count = attempt > 1 ? "-" + std::to_string(attempt) : "";
+  return "diagram-" + std::string(stamp) + count + ".png";
+}
+
+std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
+                                           const std::vector<std::string>& folders, const std::tm& time,
+                                           std::string& reason) {
+  std::string skipped;
+  for (const std::string& folder : folders) {
+    int attempt = 1;
+    while (attempt <= MaxAttempts && exists(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
+    std::string why = "too many screenshots named " + screenshotName(time, 1) + " in " + whereIs(folder);
+    if (attempt <= MaxAttempts) {
+      const std::string name = screenshotName(time, attempt);
+      if (savePng(picture, inFolder(folder, name), &why))
+        return SavedPicture{inFolder(folder, name), skipped};
+      why.insert(0, "cannot write " + name + " in " + whereIs(folder) + ": ");
+    }
+    skipped += (skipped.empty() ? "" : "; ") + why;
+  }
+  reason = folders.empty() ? "no folder to save it in" : skipped;
+  return std::nullopt;
+}
+
+std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture, std::string& reason) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    const std::string name = screenshotName(local, attempt);
-    if (exists(name)) continue;
-    std::string why;
-    if (savePng(picture, name, &why)) return name;
-    reason = "cannot write " + name;
-    reason += ": " + why;
-    return std::nullopt;
-  }
-  reason = "too many screenshots named " + screenshotName(local, 1) + " already";
-  return std::nullopt;
+  return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), local, reason);
 }
 
 }  // namespace platform

@@ -3,18 +3,48 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
 
+// What the choice of a pictures folder depends on.
+struct PictureSurroundings {
+  std::string current;           // the current folder
+  std::string home;              // $HOME
+  std::string configHome;        // $XDG_CONFIG_HOME; empty: $HOME/.config
+  std::string picturesVariable;  // $XDG_PICTURES_DIR
+
+  static PictureSurroundings ofProcess();
+};
+
+// The desktop's pictures folder, as xdg-user-dir finds it: XDG_PICTURES_DIR
+// in user-dirs.dirs, else in the environment, else the home folder.
+std::string picturesFolder(const PictureSurroundings& around);
+
+// Where a picture may go, in order. The current folder first when the user
+// chose it ("."): a launcher starts programs in the home folder or the root,
+// which nobody picks for pictures. Then the pictures folder, then the home
+// folder.
+std::vector<std::string> pictureFolders(const PictureSurroundings& around);
+
 // The name of a screenshot taken at that local time; attempt 2 and on add a
 // count, for a second shot within the same second.
 std::string screenshotName(const std::tm& time, int attempt);
 
-// Saves the picture as an indexed PNG in the current folder, named after the
-// date and time and never over an existing file. Returns the name, or nullopt
-// with the reason.
-std::optional<std::string> saveScreenshot(const Framebuffer& picture, std::string& reason);
+struct SavedPicture {
+  std::string path;     // the name alone in the current folder
+  std::string skipped;  // empty, or why the folders before it took nothing
+};
+
+// Saves the picture as an indexed PNG in the first of folders that takes it,
+// named after the time and never over an existing file. Returns where it
+// went, or nullopt with the reason.
+std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
+                                           const std::vector<std::string>& folders, const std::tm& time,
+                                           std::string& reason);
+// Now, among the folders that the process's surroundings give.
+std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture, std::string& reason);
 
 }  // namespace platform

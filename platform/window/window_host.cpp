@@ -256,9 +256,9 @@ void WindowHost::present() {
 void WindowHost::printScreen() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, mouse_);
   std::string reason;
-  if (const auto name = saveScreenshot(picture(), reason)) {
-    notice_.picture("saved " + *name);
-    std::printf("%s\n", name->c_str());
+  if (const auto saved = saveScreenshot(picture(), reason)) {
+    notice_.picture("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
+    std::printf("%s\n", saved->path.c_str());
     std::fflush(stdout);
     return;
   }

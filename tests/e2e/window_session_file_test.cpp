@@ -61,11 +61,10 @@ class SessionWindowTest : public ::testing::Test {
     session = scratchPath("drawing.session");
   }
 
-  void start(const std::string& path) {
+  void start(const std::string& path, ChildProcess::Options options = {}) {
     editor.reset();
-    ChildProcess::Options options;
     options.arguments = {"--session", path};
-    options.directory = folder;
+    if (options.directory.empty()) options.directory = folder;
     editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
     ASSERT_TRUE(editor->opened()) << editor->why();
   }
@@ -280,6 +279,68 @@ TEST_F(SessionWindowTest, PrintScreenSavesTheShownScreenAsAPictureAndNamesIt) {
     }
   }
   EXPECT_EQ(keys, (std::vector<std::string>{"key alt+e", "key alt+r"}));
+}
+
+// Two pictures within one second: the second takes another name.
+TEST_F(SessionWindowTest, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
+  start();
+  std::vector<std::string> names;
+  std::vector<platform::Framebuffer> shown;
+  for (const Point place : {Point(100, 100), Point(300, 200)}) {
+    editor->pointTo(place);
+    shown.push_back(settled({}, "the pointer moved"));
+    ASSERT_TRUE(editor->type(XK_Print)) << "the X server has no PrintScreen key";
+    const auto name = editor->process().readLine(Clock::now() + Patience);
+    ASSERT_TRUE(name.has_value()) << "no name printed";
+    names.push_back(*name);
+  }
+  EXPECT_NE(names[0], names[1]);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    platform::Framebuffer saved;
+    ASSERT_TRUE(platform::loadPng(folder + "/" + names[i], saved)) << names[i];
+    EXPECT_EQ(differences(saved, shown[i]), "") << names[i];
+  }
+  EXPECT_EQ(editor->waitForTitle(names[1]), "diagram - saved " + names[1]);
+}
+
+// Started where a launcher starts it, or where it cannot write, the program
+// puts pictures in the desktop's pictures folder and says so in the title.
+TEST_F(SessionWindowTest, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder) {
+  const std::string home = folder + "/home";
+  const std::string pictures = home + "/Pictures";
+  std::filesystem::create_directories(pictures);
+  std::filesystem::create_directories(home + "/.config");
+  writeText(home + "/.config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
+  // After the name: nothing, or why the current folder took no picture.
+  struct Case {
+    std::string current;
+    std::string why;
+  };
+  const Case cases[] = {
+      {home, ""},
+      {"/sys", " in the current folder: Permission denied)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    ChildProcess::Options options;
+    options.directory = c.current;
+    options.environment = {"HOME=" + home};
+    options.unset = {"XDG_CONFIG_HOME", "XDG_PICTURES_DIR"};
+    start(session, options);
+    ASSERT_TRUE(editor->type(XK_Print)) << "the X server has no PrintScreen key";
+    const auto path = editor->process().readLine(Clock::now() + Patience);
+    ASSERT_TRUE(path.has_value()) << "no name printed";
+    ASSERT_TRUE(path->starts_with(pictures + "/diagram-")) << *path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(*path)) << *path;
+    const std::string title = editor->waitForTitle(*path);
+    const std::string saved = "diagram - saved " + *path;
+    if (c.why.empty()) {
+      EXPECT_EQ(title, saved);
+    } else {
+      EXPECT_TRUE(title.starts_with(saved + " (cannot write diagram-") && title.ends_with(c.why)) << title;
+    }
+    closeWindow();
+  }
 }
 
 // Recording that stops is told in the window's title as well as on standard

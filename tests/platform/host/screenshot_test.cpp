@@ -1,0 +1,131 @@
+#include "platform/host/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/host/png_file.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using platform::PictureSurroundings;
+
+std::tm someSecond() {
+  std::tm time{};
+  time.tm_year = 2026 - 1900;
+  time.tm_mon = 11;
+  time.tm_mday = 26;
+  time.tm_hour = 6;
+  time.tm_min = 18;
+  time.tm_sec = 10;
+  return time;
+}
+
+platform::Framebuffer pictureWithDot(int x) {
+  platform::Framebuffer picture;
+  picture.at(x, 10) = 15;
+  return picture;
+}
+
+// A home folder with a user-dirs.dirs that says where pictures go, or none.
+PictureSurroundings homeWithPictures(const std::string& line) {
+  PictureSurroundings around;
+  around.home = scratchFolder();
+  std::filesystem::create_directories(around.home + "/.config");
+  std::filesystem::remove(around.home + "/.config/user-dirs.dirs");
+  if (!line.empty())
+    writeText(around.home + "/.config/user-dirs.dirs", "# written by xdg-user-dirs-update\n" + line + "\n");
+  around.current = around.home;
+  return around;
+}
+
+TEST(Screenshot, TheSecondPictureWithinOneSecondReplacesNotTheFirst) {
+  const std::string folder = scratchFolder();
+  std::string reason;
+  const auto first = platform::saveScreenshot(pictureWithDot(1), {folder}, someSecond(), reason);
+  const auto second = platform::saveScreenshot(pictureWithDot(2), {folder}, someSecond(), reason);
+  ASSERT_TRUE(first && second) << reason;
+  EXPECT_EQ(first->path, folder + "/diagram-2026-12-26-061810.png");
+  EXPECT_EQ(second->path, folder + "/diagram-2026-12-26-061810-2.png");
+  platform::Framebuffer saved;
+  ASSERT_TRUE(platform::loadPng(first->path, saved));
+  EXPECT_EQ(saved, pictureWithDot(1));
+  ASSERT_TRUE(platform::loadPng(second->path, saved));
+  EXPECT_EQ(saved, pictureWithDot(2));
+}
+
+// The current folder counts as the user's choice unless a launcher would
+// have started the program there; otherwise the desktop's pictures folder
+// takes the pictures, as xdg-user-dir finds it, then the home folder.
+TEST(Screenshot, PicturesGoToTheCurrentFolderOnlyWhenTheUserChoseIt) {
+  struct Case {
+    const char* what;
+    std::string line;      // in user-dirs.dirs
+    std::string variable;  // XDG_PICTURES_DIR
+    std::string current;   // relative to home; "/" the root
+    std::string pictures;  // relative to home
+    std::vector<std::string> folders;
+  };
+  const Case cases[] = {
+      {"a folder of the user's",
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+       "",
+       "work",
+       "Bilder",
+       {".", "Bilder", ""}},
+      {"home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "", "Bilder", {"Bilder", ""}},
+      {"the root", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "/", "Bilder", {"Bilder", ""}},
+      {"an absolute path",
+       "XDG_PICTURES_DIR=\"/srv/pictures\"",
+       "",
+       "",
+       "/srv/pictures",
+       {"/srv/pictures", ""}},
+      {"the file before the variable",
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"",
+       "/elsewhere",
+       "",
+       "Bilder",
+       {"Bilder", ""}},
+      {"the variable without the file", "", "/elsewhere", "", "/elsewhere", {"/elsewhere", ""}},
+      {"nothing set", "", "", "", "", {""}},
+      {"a relative path", "XDG_PICTURES_DIR=\"Bilder\"", "", "", "", {""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PictureSurroundings around = homeWithPictures(c.line);
+    const auto inHome = [&around](const std::string& path) {
+      return path == "." || path.starts_with("/") ? path
+             : path.empty()                       ? around.home
+                                                  : around.home + "/" + path;
+    };
+    around.picturesVariable = c.variable;
+    around.current = c.current == "/" ? "/" : inHome(c.current);
+    std::filesystem::create_directories(around.current);
+    EXPECT_EQ(platform::picturesFolder(around), inHome(c.pictures));
+    std::vector<std::string> expected;
+    for (const std::string& folder : c.folders) expected.push_back(inHome(folder));
+    EXPECT_EQ(platform::pictureFolders(around), expected);
+  }
+}
+
+// A folder that cannot be written (here one that takes no files, even from
+// root) passes the picture on to the next, and the reason is kept.
+TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
+  const std::string pictures = scratchFolder();
+  std::string reason;
+  const auto saved = platform::saveScreenshot(pictureWithDot(3), {"/sys", pictures}, someSecond(), reason);
+  ASSERT_TRUE(saved) << reason;
+  EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
+  EXPECT_EQ(saved->skipped, "cannot write diagram-2026-12-26-061810.png in /sys: Permission denied");
+  EXPECT_FALSE(platform::saveScreenshot(pictureWithDot(3), {"/sys", "/proc"}, someSecond(), reason));
+  EXPECT_EQ(reason,
+            "cannot write diagram-2026-12-26-061810.png in /sys: Permission denied; cannot write "
+            "diagram-2026-12-26-061810.png in /proc: No such file or directory");
+}
+
+}  // namespace
