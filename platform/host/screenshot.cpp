@@ -1,7 +1,6 @@
 #include "platform/host/screenshot.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -87,10 +86,14 @@ std::vector<std::string> pictureFolders(const PictureSurroundings& around) {
 }
 
 std::string screenshotName(const std::tm& time, int attempt) {
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d-%H%M%S", &time);
-  const std::string count = attempt > 1 ? "-" + std::to_string(attempt) : "";
-  return "diagram-" + std::string(stamp) + count + ".png";
+  char stamp[40];
+  std::strftime(stamp, sizeof stamp, "diagram-%Y-%m-%d-%H%M%S", &time);
+  std::string name = stamp;
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  return name + ".png";
 }
 
 std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
