@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -56,7 +57,13 @@ std::string inFolder(const std::string& folder, const std::string& name) {
   return folder == "." ? name : folder + "/" + name;
 }
 
-std::string whereIs(const std::string& folder) { return folder == "." ? "the current folder" : folder; }
+// The folder takes no new file, where another one may.
+bool refusesFiles(const std::string& why) {
+  for (const int error : {EACCES, EPERM, EROFS, ENOENT}) {
+    if (why.ends_with(std::string(": ") + std::strerror(error))) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -103,14 +110,17 @@ std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
   for (const std::string& folder : folders) {
     int attempt = 1;
     while (attempt <= MaxAttempts && exists(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
-    std::string why = "too many screenshots named " + screenshotName(time, 1) + " in " + whereIs(folder);
-    if (attempt <= MaxAttempts) {
-      const std::string name = screenshotName(time, attempt);
-      if (savePng(picture, inFolder(folder, name), &why))
-        return SavedPicture{inFolder(folder, name), skipped};
-      why.insert(0, "cannot write " + name + " in " + whereIs(folder) + ": ");
+    if (attempt > MaxAttempts) {
+      reason = "too many screenshots named " + inFolder(folder, screenshotName(time, 1)) + " already";
+      return std::nullopt;
     }
+    const std::string path = inFolder(folder, screenshotName(time, attempt));
+    std::string why;
+    if (savePng(picture, path, &why)) return SavedPicture{path, skipped};
+    why.insert(0, "cannot write " + path + ": ");
     skipped += (skipped.empty() ? "" : "; ") + why;
+    // A full disk or a file size limit would stop the next folder too.
+    if (!refusesFiles(why)) break;
   }
   reason = folders.empty() ? "no folder to save it in" : skipped;
   return std::nullopt;

@@ -318,7 +318,7 @@ TEST_F(SessionWindowTest, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder
   };
   const Case cases[] = {
       {home, ""},
-      {"/sys", " in the current folder: Permission denied)"},
+      {"/sys", ": Permission denied)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.current);

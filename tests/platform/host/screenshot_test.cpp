@@ -114,18 +114,19 @@ TEST(Screenshot, PicturesGoToTheCurrentFolderOnlyWhenTheUserChoseIt) {
 }
 
 // A folder that cannot be written (here one that takes no files, even from
-// root) passes the picture on to the next, and the reason is kept.
+// root) passes the picture on to the next, and the reason is kept. A full
+// disk or a size limit would stop any folder: the picture goes nowhere else.
 TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
   const std::string pictures = scratchFolder();
   std::string reason;
   const auto saved = platform::saveScreenshot(pictureWithDot(3), {"/sys", pictures}, someSecond(), reason);
   ASSERT_TRUE(saved) << reason;
   EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
-  EXPECT_EQ(saved->skipped, "cannot write diagram-2026-12-26-061810.png in /sys: Permission denied");
+  EXPECT_EQ(saved->skipped, "cannot write /sys/diagram-2026-12-26-061810.png: Permission denied");
   EXPECT_FALSE(platform::saveScreenshot(pictureWithDot(3), {"/sys", "/proc"}, someSecond(), reason));
   EXPECT_EQ(reason,
-            "cannot write diagram-2026-12-26-061810.png in /sys: Permission denied; cannot write "
-            "diagram-2026-12-26-061810.png in /proc: No such file or directory");
+            "cannot write /sys/diagram-2026-12-26-061810.png: Permission denied; cannot write "
+            "/proc/diagram-2026-12-26-061810.png: No such file or directory");
 }
 
 }  // namespace
