@@ -1,24 +1,13 @@
 'use strict';
-// The page around the editor: the screen at the largest whole scale that
-// fits the window, the picture saved as a download, a session kept in the
+// The page around the editor (layout.js places the screen, tools.js has the
+// tool buttons): the picture saved as a download, a session kept in the
 // page's storage when the address names one (?session=NAME), and what the
 // page says once the program has ended.
 
 const screenCanvas = document.getElementById('canvas');
-const panel = document.getElementById('panel');
 const editorView = document.getElementById('editor');
 const endedView = document.getElementById('ended');
 const programOutput = [];
-
-// Scaled in device pixels, so that every screen pixel is a whole square.
-function fitScreen() {
-  const ratio = window.devicePixelRatio || 1;
-  const width = window.innerWidth * ratio;
-  const height = (window.innerHeight - panel.offsetHeight) * ratio;
-  const scale = Math.max(1, Math.min(Math.floor(width / screenCanvas.width), Math.floor(height / screenCanvas.height)));
-  screenCanvas.style.width = `${(screenCanvas.width * scale) / ratio}px`;
-  screenCanvas.style.height = `${(screenCanvas.height * scale) / ratio}px`;
-}
 
 function record(line) {
   programOutput.push(line);
@@ -90,8 +79,6 @@ document.getElementById('save').addEventListener('click', () => {
 document.getElementById('restart').addEventListener('click', () => window.location.reload());
 window.addEventListener('error', event => endedBy(event, event.error));
 window.addEventListener('unhandledrejection', event => endedBy(event, event.reason));
-window.addEventListener('resize', fitScreen);
-fitScreen();
 screenCanvas.focus();
 
 // The code that loader.js compiled, made an instance of here.

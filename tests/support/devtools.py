@@ -44,11 +44,14 @@ def find_chromium():
 
 
 class Browser:
-    """One Chromium with a fresh profile, and one DevTools connection to it."""
+    """One Chromium with a fresh profile, and one DevTools connection to it;
+    device_scale: its screen's device pixels per CSS pixel, as a monitor's
+    (emulated scales lay pages out in CSS pixels, which no monitor does)."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, device_scale=None):
         self.profile = tempfile.mkdtemp(prefix='diagram-chromium-')
-        command = [find_chromium(), *CHROMIUM_FLAGS, f'--user-data-dir={self.profile}',
+        scale = [f'--force-device-scale-factor={device_scale}'] if device_scale else []
+        command = [find_chromium(), *CHROMIUM_FLAGS, *scale, f'--user-data-dir={self.profile}',
                    '--remote-debugging-port=0', f'--window-size={width},{height}', 'about:blank']
         # Chromium's sandbox refuses to run as root.
         if os.geteuid() == 0:

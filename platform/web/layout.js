@@ -1,0 +1,189 @@
+'use strict';
+// Where the screen goes and how big. With whole pixels, every screen pixel
+// is the same whole number of device pixels, measured on the canvas's real
+// device-pixel box; to fill, the screen is as large as the room allows,
+// still never smoothed. Unless the user has chosen, whole pixels are taken
+// where they come near filling the room. The tools and keys go under the
+// screen or beside it, whichever costs it nothing; where both would, they
+// fold away behind a button over the screen.
+(() => {
+  const ScreenWidth = 640;
+  const ScreenHeight = 480;
+  // Room kept around the screen for its edge and focus outline.
+  const Margin = 3;
+  // Whole pixels come near filling the room from this share of its fill on.
+  const Near = 0.85;
+  // A panel may cost a filled screen this share of its size at most.
+  const Affordable = 0.9;
+  const FitSetting = 'diagram-fit';
+
+  const editor = document.getElementById('editor');
+  const stage = document.getElementById('stage');
+  const screen = document.getElementById('screen');
+  const canvas = document.getElementById('canvas');
+  const fitButton = document.getElementById('fit');
+  const panelToggle = document.getElementById('panel-toggle');
+
+  // How the screen was last fitted: the device scale, and with whole pixels
+  // the device pixels wanted and the slack asked over them.
+  let fitted = null;
+
+  function storedFit() {
+    try {
+      return localStorage.getItem(FitSetting);
+    } catch {
+      return null;
+    }
+  }
+
+  function storeFit(choice) {
+    try {
+      localStorage.setItem(FitSetting, choice);
+    } catch {
+      // Without storage the choice lasts as long as the page.
+    }
+  }
+
+  // The stage's room for the screen, in CSS pixels, with the panel placed so.
+  function roomWith(placement) {
+    editor.dataset.panel = placement;
+    const box = stage.getBoundingClientRect();
+    return {width: Math.max(0, box.width - 2 * Margin), height: Math.max(0, box.height - 2 * Margin)};
+  }
+
+  // The stage shrinks to the screen, so that the panel sits beside it or
+  // under it, both centred together.
+  function hugScreen(placement, width, height) {
+    stage.style.flex = placement === 'folded' ? '' : 'none';
+    stage.style.width = placement === 'beside' ? `${width + 2 * Margin}px` : '';
+    stage.style.height = placement === 'below' ? `${height + 2 * Margin}px` : '';
+  }
+
+  function wholeScale(room, ratio) {
+    return Math.floor(Math.min((room.width * ratio) / ScreenWidth, (room.height * ratio) / ScreenHeight));
+  }
+
+  function fillScale(room) {
+    return Math.min(room.width / ScreenWidth, room.height / ScreenHeight);
+  }
+
+  // The placement that costs the screen nothing, or the least when it fills.
+  function placementFor(whole, ratio) {
+    const full = roomWith('folded');
+    const rooms = ['below', 'beside'].map(placement => ({placement, room: roomWith(placement)}));
+    if (whole) {
+      const scale = wholeScale(full, ratio);
+      const free = rooms.find(({room}) => wholeScale(room, ratio) >= scale);
+      return {placement: free ? free.placement : 'folded', scale};
+    }
+    const best = rooms.reduce((a, b) => (fillScale(b.room) > fillScale(a.room) ? b : a));
+    if (fillScale(best.room) >= Affordable * fillScale(full)) return {placement: best.placement, scale: 0};
+    return {placement: 'folded', scale: 0};
+  }
+
+  function wantsWhole(ratio) {
+    const choice = storedFit();
+    if (choice === 'fill') return false;
+    const full = roomWith('folded');
+    const scale = wholeScale(full, ratio);
+    if (scale < 1) return false;
+    return choice === 'whole' || scale / ratio >= Near * fillScale(full);
+  }
+
+  // A box of device pixels snaps to whole ones from its edges; the screen's
+  // left and top are put on whole device pixels, so its size alone decides.
+  function place(width, height, ratio) {
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    const room = stage.getBoundingClientRect();
+    const onDevicePixel = length => Math.round(length * ratio) / ratio;
+    screen.style.left = `${onDevicePixel(room.left + (room.width - width) / 2) - room.left}px`;
+    screen.style.top = `${onDevicePixel(room.top + (room.height - height) / 2) - room.top}px`;
+  }
+
+  // A CSS length holds a little less than its written value, so each side
+  // is asked for slack over the whole device pixels it should take.
+  function placeWhole() {
+    const [width, height] = fitted.device;
+    place((width + fitted.slack) / fitted.ratio, (height + fitted.slack) / fitted.ratio, fitted.ratio);
+  }
+
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    hugScreen('folded');
+    const whole = wantsWhole(ratio);
+    const {placement, scale} = placementFor(whole, ratio);
+    const size = whole ? scale / ratio : fillScale(roomWith(placement));
+    editor.dataset.panel = placement;
+    hugScreen(placement, ScreenWidth * size, ScreenHeight * size);
+    fitButton.setAttribute('aria-pressed', String(!whole));
+    if (whole) {
+      const device = [ScreenWidth * scale, ScreenHeight * scale];
+      const exact = device.every(length => Number.isInteger((length / ratio) * 64));
+      fitted = {ratio, device, slack: exact ? 0 : 1 / 16, tries: 4};
+      placeWhole();
+    } else {
+      fitted = {ratio, device: null};
+      place(ScreenWidth * size, ScreenHeight * size, ratio);
+    }
+  }
+
+  // The browser's own word on the canvas's device pixels: where a side came
+  // out a pixel off, the slack goes the other way and the size is asked
+  // again, a few times at most.
+  function checkDevicePixels(entry) {
+    if (!fitted || fitted.ratio !== (window.devicePixelRatio || 1)) {
+      fit();
+      return;
+    }
+    if (!fitted.device || !entry.devicePixelContentBoxSize) return;
+    const box = entry.devicePixelContentBoxSize[0];
+    const [width, height] = fitted.device;
+    if ((box.inlineSize === width && box.blockSize === height) || fitted.tries === 0) return;
+    --fitted.tries;
+    fitted.slack += box.inlineSize > width || box.blockSize > height ? -1 / 32 : 1 / 32;
+    placeWhole();
+  }
+
+  // Another device scale (a window moved to another monitor, the browser's
+  // zoom) without another CSS size fits anew too.
+  function watchRatio() {
+    const ratio = window.devicePixelRatio || 1;
+    matchMedia(`(resolution: ${ratio}dppx)`).addEventListener(
+      'change',
+      () => {
+        fit();
+        watchRatio();
+      },
+      {once: true},
+    );
+  }
+
+  // A press anywhere but on the screen leaves the keys with it (a button
+  // still gets its click), and gives them back if they had gone.
+  function keepKeys(event) {
+    if (event.target === canvas || editor.hidden) return;
+    event.preventDefault();
+    canvas.focus();
+  }
+
+  fitButton.addEventListener('click', () => {
+    storeFit(fitButton.getAttribute('aria-pressed') === 'true' ? 'whole' : 'fill');
+    fit();
+  });
+  panelToggle.addEventListener('click', () => editor.classList.toggle('panel-open'));
+  document.addEventListener('mousedown', keepKeys);
+  document.getElementById('tools').addEventListener('pointerup', () => editor.classList.remove('panel-open'));
+  // The editor covers the window: its size is the window's, as laid out.
+  new ResizeObserver(fit).observe(editor);
+  try {
+    new ResizeObserver(entries => entries.forEach(checkDevicePixels)).observe(canvas, {
+      box: 'device-pixel-content-box',
+    });
+  } catch {
+    // A browser without device-pixel boxes has its CSS sizes alone.
+  }
+  watchRatio();
+  fit();
+  document.documentElement.classList.add('fitted');
+})();
