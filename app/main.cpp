@@ -21,11 +21,12 @@ enum Option { Session, Scale, FullScreen };
 
 const ProgramCommandLine Arguments(
     "diagram",
-    "Usage: diagram [OPTION]...\n"
+    "Usage: diagram [OPTION]... [SESSION]\n"
     "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
     "\n"
     "  --session FILE  open the drawing that FILE's session left, and keep\n"
-    "                  appending what you do to FILE\n"
+    "                  appending what you do to FILE; a SESSION named alone\n"
+    "                  is the same\n"
     "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
     "                  as far as the desktop has room; default: the largest\n"
     "                  that fits)\n"
@@ -47,10 +48,11 @@ bool readScale(std::string_view text, int& scale) {
 }
 
 // The options into the window's, and the session's path; the reason when
-// one cannot be used.
+// one cannot be used. A file named alone is the session, as a desktop's file
+// manager opens one.
 std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOptions& window,
                  std::string& session) {
-  if (!reading.operands.empty()) return "unexpected argument \"" + reading.operands.front() + "\"";
+  if (reading.operands.size() > 1) return "unexpected argument \"" + reading.operands[1] + "\"";
   for (const auto& [option, value] : reading.options) {
     switch (option) {
       case Session:
@@ -68,6 +70,11 @@ std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOpt
         break;
     }
   }
+  if (reading.operands.empty()) return "";
+  const std::string& named = reading.operands.front();
+  if (!session.empty()) return "one session at a time, not \"" + session + "\" and \"" + named + "\"";
+  if (named.empty()) return "a session needs a file name";
+  session = named;
   return "";
 }
 

@@ -54,7 +54,7 @@ TEST(CommandLines, OptionsAndTheirMistakes) {
   const std::string diagramTry = tryHelp("diagram");
   const std::string replayTry = tryHelp("diagram-replay");
   const Row rows[] = {
-      {DIAGRAM, {"--help"}, 0, "Usage: diagram [OPTION]...\n", ""},
+      {DIAGRAM, {"--help"}, 0, "Usage: diagram [OPTION]... [SESSION]\n", ""},
       {DIAGRAM, {"--version"}, 0, "diagram 1.", ""},
       {DIAGRAM, {"--scale", "2", "--help"}, 0, "Usage: diagram", ""},
       {DIAGRAM, {"--bogus"}, 2, "", ("diagram: unknown option --bogus\n" + diagramTry)},
@@ -77,8 +77,18 @@ TEST(CommandLines, OptionsAndTheirMistakes) {
       {DIAGRAM, {"--session"}, 2, "", ("diagram: --session needs a value\n" + diagramTry)},
       {DIAGRAM, {"--session="}, 2, "", ("diagram: --session needs a file name\n" + diagramTry)},
       {DIAGRAM, {"--fullscreen=yes"}, 2, "", ("diagram: --fullscreen takes no value\n" + diagramTry)},
-      {DIAGRAM, {"picture.png"}, 2, "", ("diagram: unexpected argument \"picture.png\"\n" + diagramTry)},
-      {DIAGRAM, {"--", "--help"}, 2, "", "diagram: unexpected argument \"--help\"\n..."},
+      {DIAGRAM,
+       {"a.session", "picture.png"},
+       2,
+       "",
+       ("diagram: unexpected argument \"picture.png\"\n" + diagramTry)},
+      {DIAGRAM, {"--", "a.session", "--help"}, 2, "", "diagram: unexpected argument \"--help\"\n..."},
+      {DIAGRAM, {""}, 2, "", ("diagram: a session needs a file name\n" + diagramTry)},
+      {DIAGRAM,
+       {"--session", "a.session", "b.session"},
+       2,
+       "",
+       ("diagram: one session at a time, not \"a.session\" and \"b.session\"\n" + diagramTry)},
       {DIAGRAM, {"--scale=3", "--fullscreen"}, 1, "Graphics initialization error: ", ""},
       {DIAGRAM_REPLAY, {"--help"}, 0, "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n", ""},
       {DIAGRAM_REPLAY, {"--version"}, 0, "diagram-replay 1.", ""},
@@ -102,7 +112,7 @@ TEST(CommandLines, ArgumentsInMessagesHaveTheirControlBytesWrittenOut) {
   const std::string steering = "\x1b]0;title\x07\x1b[2J";
   const std::string written = "\\x1B]0;title\\x07\\x1B[2J";
   const Row rows[] = {
-      {DIAGRAM, {steering}, 2, "", ("diagram: unexpected argument \"" + written + "\"\n...")},
+      {DIAGRAM, {"a.session", steering}, 2, "", ("diagram: unexpected argument \"" + written + "\"\n...")},
       {DIAGRAM, {"--" + steering}, 2, "", ("diagram: unknown option --" + written + "\n...")},
       {DIAGRAM,
        {"--scale", steering},

@@ -176,12 +176,15 @@ TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
   for (const auto& row : rows) {
     const std::string path = scratchPath(row.name);
     writeText(path, row.text);
-    const ChildOutcome outcome = withoutDisplay({"--session", path});
-    EXPECT_EQ(outcome.status, 2) << row.name;
-    EXPECT_EQ(outcome.err.rfind("diagram: " + path + row.error, 0), 0u) << outcome.err;
-    EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
-    EXPECT_EQ(outcome.out, "") << "no window was tried";
-    EXPECT_EQ(fileText(path), row.text) << row.name;
+    // The file alone is the session too, as a file manager opens it.
+    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"--session", path}, {path}}) {
+      const ChildOutcome outcome = withoutDisplay(arguments);
+      EXPECT_EQ(outcome.status, 2) << shown(arguments);
+      EXPECT_EQ(outcome.err.rfind("diagram: " + path + row.error, 0), 0u) << outcome.err;
+      EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+      EXPECT_EQ(outcome.out, "") << "no window was tried";
+      EXPECT_EQ(fileText(path), row.text) << row.name;
+    }
   }
 }
 
