@@ -30,6 +30,10 @@ foreach(size 192 512)
     ${page_dir}/icon-${size}.png)
   list(APPEND page_icons icon-${size}.png)
 endforeach()
+# The page's own icon, in the browser's tab.
+magnify_icon(${icon_tools}/bin/icon-maker "icon_tools;${icon_tools}/bin/icon-maker" ${icon_screen} 32
+  ${page_dir}/icon-32.png)
+list(APPEND page_icons icon-32.png)
 
 set(kept_files ${page_sources} diagram.js diagram.wasm ${page_icons})
 set(kept_paths ${kept_files})

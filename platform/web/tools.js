@@ -4,6 +4,11 @@
 // the key itself.
 (() => {
   const canvas = document.getElementById('canvas');
+  // Apple's keyboards call Alt Option; it gives the page the same keys.
+  const platform = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || '';
+  if (/^(mac|iphone|ipad|ipod)/i.test(platform)) {
+    for (const key of document.querySelectorAll('kbd')) key.textContent = key.textContent.replace('Alt+', 'Option+');
+  }
   for (const button of document.querySelectorAll('#tools button')) {
     const key = {code: button.dataset.code, key: button.dataset.key, altKey: 'alt' in button.dataset, bubbles: true};
     const type = () => {

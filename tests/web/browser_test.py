@@ -870,6 +870,76 @@ class DevicePixels(unittest.TestCase):
         self.assertIn(1.5, ratios)
 
 
+TITLE = 'diagram: lines, rectangles and ellipses on a DOS-era screen'
+
+
+def program_icon(size):
+    """The icon as the program draws it, magnified as icon-maker does: the
+    icon script's square of 16 pixels at the screen's top left, as RGB."""
+    with open(os.path.join(TOP, 'packaging', 'icon.script')) as file:
+        screen = replayed(file.read())
+    at = [((y * 16 // size) * 640 + x * 16 // size) * 3 for y in range(size) for x in range(size)]
+    return b''.join(screen[i:i + 3] for i in at)
+
+
+class PageBasics(PageTest):
+    """What a page is expected to have around its program."""
+    before_load = ("window.shifts = []; new PerformanceObserver(list => shifts.push(...list.getEntries().map("
+                   "entry => entry.value))).observe({type: 'layout-shift', buffered: true});")
+
+    def test_the_page_has_a_title_a_description_a_dark_scheme_and_the_programs_icon(self):
+        self.start()
+        page = self.editor.page
+        self.assertEqual(page.evaluate('document.title'), TITLE)
+        self.assertTrue(page.evaluate("document.querySelector('meta[name=description]').content").startswith(
+            'Draw lines, rectangles and ellipses'))
+        self.assertEqual(page.evaluate('getComputedStyle(document.documentElement).colorScheme'), 'dark')
+        href = page.evaluate("document.querySelector('link[rel=icon]').href")
+        with urllib.request.urlopen(href, timeout=10) as answer:
+            width, height, pixels = png_rgb(answer.read())
+        self.assertEqual((width, height), (32, 32))
+        self.assertEqual(pixels, program_icon(32))
+        failed = page.evaluate("performance.getEntriesByType('resource')"
+                               ".filter(entry => entry.responseStatus >= 400).map(entry => entry.name)")
+        self.assertEqual(failed, [])
+
+    # The canvas has its size before the first paint, also where that is
+    # not its own 640x480: nothing moves after.
+    def test_nothing_on_the_page_moves_after_its_first_paint(self):
+        page = self.editor.page
+        page.call('Emulation.setDeviceMetricsOverride', width=1400, height=1100, deviceScaleFactor=1, mobile=False)
+        # Each file late, so that the page paints before its scripts run.
+        page.call('Network.enable')
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        page.call('Network.emulateNetworkConditions', offline=False, latency=150, downloadThroughput=-1,
+                  uploadThroughput=-1)
+        self.editor.reload()
+        self.start()
+        self.editor.draw('rectangle', (100, 100), (200, 150))
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'drawn')
+        self.editor.page.evaluate('new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))',
+                                  wait=True)
+        self.assertEqual(self.editor.page.evaluate('shifts'), [])
+
+
+class ApplePlatform(PageTest):
+    # As Safari (no userAgentData) and Chrome on a Mac say it.
+    before_load = ("Object.defineProperty(navigator, 'platform', {get: () => 'MacIntel'});"
+                   " Object.defineProperty(navigator, 'userAgentData', {get: () => ({platform: 'macOS'})});")
+
+    # Apple's keyboards name the key Option; it gives the page Alt's keys.
+    def test_on_apple_platforms_the_alt_key_is_called_option(self):
+        self.start()
+        self.assertEqual(self.editor.page.evaluate(
+            "[...document.querySelectorAll('kbd')].map(key => key.textContent).filter(text => text.includes('+'))"),
+            ['Option+L', 'Option+R', 'Option+E', 'Option+S', 'Option+Enter'])
+        self.editor.page.tap(*self.editor.centre_of('tool-rectangle'))
+        self.editor.pointing = FINGER
+        self.editor.drag_to((100, 100), (200, 150))
+        self.editor.release()
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the button still types Alt+R')
+
+
 class Endings(PageTest):
     def test_after_esc_the_page_says_the_editor_ended_and_starts_it_again(self):
         self.start()
