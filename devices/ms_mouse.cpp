@@ -4,24 +4,8 @@
 
 namespace {
 
-enum MouseFunction : std::uint16_t {
-  ResetDriver = 0,
-  ShowCursor = 1,
-  HideCursor = 2,
-  ReadPosition = 3,
-  SetCursorPosition = 4,
-  ReadReleases = 6,
-  DefineCursor = 9,
-};
-
 constexpr std::uint16_t LeftButton = 0;
 constexpr std::uint16_t RightButton = 1;
-
-Registers request(std::uint16_t function) {
-  Registers registers;
-  registers.ax = function;
-  return registers;
-}
 
 Registers call(Registers registers) {
   int86(MouseInterrupt, registers);
@@ -38,18 +22,18 @@ void MSMouse::reset() {
   present = 0;
   visible = 0;
   if (getvect(MouseInterrupt) == nullptr) return;
-  present = call(request(ResetDriver)).ax != 0 ? 1 : 0;
+  present = call(requestOf(MouseFunction::ResetAndStatus)).ax != 0 ? 1 : 0;
 }
 
 void MSMouse::show() {
   if (!present) return;
-  call(request(ShowCursor));
+  call(requestOf(MouseFunction::ShowCursor));
   visible = 1;
 }
 
 void MSMouse::hide() {
   if (!present || !visible) return;
-  call(request(HideCursor));
+  call(requestOf(MouseFunction::HideCursor));
   visible = 0;
 }
 
@@ -57,7 +41,7 @@ std::int16_t MSMouse::isVisible() { return visible; }
 
 void MSMouse::setPosition(Point p) {
   if (!present) return;
-  Registers registers = request(SetCursorPosition);
+  Registers registers = requestOf(MouseFunction::SetPosition);
   registers.cx = static_cast<std::uint16_t>(p.x);
   registers.dx = static_cast<std::uint16_t>(p.y);
   call(registers);
@@ -70,7 +54,7 @@ void MSMouse::setCursorShape(std::int16_t shape) {
   // Through the interface, so that a derived mouse sees the same calls.
   Mouse& self = *this;
   self.hide();
-  Registers registers = request(DefineCursor);
+  Registers registers = requestOf(MouseFunction::DefineGraphicsCursor);
   registers.bx = static_cast<std::uint16_t>(cursor.hotSpotX);
   registers.cx = static_cast<std::uint16_t>(cursor.hotSpotY);
   registers.esdx = cursor.mask.data();
@@ -92,7 +76,7 @@ std::int16_t MSMouse::rightReleased() { return released(rightDown, RightButton);
 
 std::int16_t MSMouse::moved() {
   if (!present) return 0;
-  const Registers answer = call(request(ReadPosition));
+  const Registers answer = call(requestOf(MouseFunction::PositionAndButtons));
   const auto x = static_cast<std::int16_t>(answer.cx);
   const auto y = static_cast<std::int16_t>(answer.dx);
   const std::int16_t changed = x != lastX || y != lastY ? 1 : 0;
@@ -104,14 +88,14 @@ std::int16_t MSMouse::moved() {
 // Held means exactly this button: with another one held too it counts as up.
 std::int16_t MSMouse::pressed(std::int16_t& down, std::uint16_t aloneBits) {
   const std::int16_t before = down;
-  if (present) down = call(request(ReadPosition)).bx == aloneBits ? 1 : 0;
+  if (present) down = call(requestOf(MouseFunction::PositionAndButtons)).bx == aloneBits ? 1 : 0;
   return down && !before ? 1 : 0;
 }
 
 // The driver's release count catches a release that a press query missed.
 std::int16_t MSMouse::released(std::int16_t& down, std::uint16_t button) {
   if (!present) return 0;
-  Registers registers = request(ReadReleases);
+  Registers registers = requestOf(MouseFunction::ButtonReleases);
   registers.bx = button;
   const Registers answer = call(registers);
   const bool upNow = (answer.ax & (1u << button)) == 0;

@@ -14,7 +14,7 @@ std::unique_ptr<Host>& installed() {
 
 void Host::mouseRequest(Registers& registers) {
   watchingCursor([this, &registers] {
-    const bool placing = registers.ax == SetPosition;
+    const bool placing = functionOf(registers) == MouseFunction::SetPosition;
     mouse_.request(registers);
     if (placing) pointerPlaced(mouse_.x(), mouse_.y());
   });

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/dos.h"
 #include "platform/machine/console.h"
 #include "platform/machine/mouse_driver.h"
+#include "platform/machine/mouse_interrupt.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {

@@ -59,28 +59,28 @@ std::uint16_t word(int value) { return static_cast<std::uint16_t>(value); }
 MouseDriver::MouseDriver(int buttonCount) : buttonCount_(std::clamp(buttonCount, 1, 3)) { reset(); }
 
 void MouseDriver::request(Registers& registers) {
-  switch (registers.ax) {
-    case ResetAndStatus:
+  switch (functionOf(registers)) {
+    case MouseFunction::ResetAndStatus:
       reset();
       registers.ax = 0xFFFF;
       registers.bx = word(buttonCount_);
       break;
-    case ShowCursor:
+    case MouseFunction::ShowCursor:
       showCursor();
       break;
-    case HideCursor:
+    case MouseFunction::HideCursor:
       hideCursor();
       break;
-    case PositionAndButtons:
+    case MouseFunction::PositionAndButtons:
       readPosition(registers);
       break;
-    case SetPosition:
+    case MouseFunction::SetPosition:
       placePointer(signedWord(registers.cx), signedWord(registers.dx));
       break;
-    case ButtonReleases:
+    case MouseFunction::ButtonReleases:
       readReleases(registers);
       break;
-    case DefineGraphicsCursor:
+    case MouseFunction::DefineGraphicsCursor:
       defineCursor(registers);
       break;
     default:

@@ -3,21 +3,10 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/dos.h"
+#include "platform/machine/mouse_interrupt.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
-
-// The functions of the mouse interrupt, by their number in AX.
-enum MouseFunction : std::uint16_t {
-  ResetAndStatus = 0,
-  ShowCursor = 1,
-  HideCursor = 2,
-  PositionAndButtons = 3,
-  SetPosition = 4,
-  ButtonReleases = 6,
-  DefineGraphicsCursor = 9,
-};
 
 // What the cursor puts on the picture; equal images look the same.
 struct CursorImage {
@@ -29,8 +18,9 @@ struct CursorImage {
   bool operator==(const CursorImage&) const = default;
 };
 
-// The stand-in for the mouse driver: the functions above, the pointer and buttons the host feeds it, and the
-// cursor it puts on the presented picture (never into the framebuffer).
+// The stand-in for the mouse driver: the functions of the interrupt, the
+// pointer and buttons the host feeds it, and the cursor it puts on the
+// presented picture (never into the framebuffer).
 class MouseDriver {
  public:
   static constexpr int Left = 0;
