@@ -56,18 +56,17 @@ Target targetOf(const std::string& path) {
 // Opened as it is, once more checked to be what was found: never a regular
 // file written over in place.
 std::unique_ptr<OutputFile> openStream(const std::string& path, std::string& reason) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
+  FileDescriptor opened(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
+  if (!opened.isOpen()) {
     reason = std::strerror(errno);
     return nullptr;
   }
-  auto file = std::make_unique<StreamFile>(fd, true);
-  struct stat opened {};
-  if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+  struct stat status {};
+  if (::fstat(opened.get(), &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
     reason = "it changed while it was opened";
     return nullptr;
   }
-  return file;
+  return std::make_unique<StreamFile>(std::move(opened));
 }
 
 }  // namespace
@@ -91,6 +90,6 @@ std::unique_ptr<OutputFile> openOutputFile(const std::string& path, std::string&
   return nullptr;
 }
 
-std::unique_ptr<OutputFile> standardOutput() { return std::make_unique<StreamFile>(STDOUT_FILENO, false); }
+std::unique_ptr<OutputFile> standardOutput() { return std::make_unique<StreamFile>(STDOUT_FILENO); }
 
 }  // namespace platform

@@ -32,12 +32,12 @@ std::string uniqueName(const std::string& folder) {
 
 ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
   const std::string folder = folderOf(path_);
-  for (int attempt = 0; attempt < NameTries && fd_ < 0; ++attempt) {
+  for (int attempt = 0; attempt < NameTries && !file_.isOpen(); ++attempt) {
     temporary_ = uniqueName(folder);
-    fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+    file_ = FileDescriptor(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file_.isOpen() && errno != EEXIST) break;
   }
-  if (fd_ < 0) {
+  if (!file_.isOpen()) {
     reason_ = std::strerror(errno);
     temporary_.clear();
   }
@@ -46,34 +46,28 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
 ReplacementFile::~ReplacementFile() { discard(); }
 
 bool ReplacementFile::write(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const char*>(data);
-  while (fd_ >= 0 && size > 0) {
-    const ssize_t written = ::write(fd_, bytes, size);
-    if (written < 0 && errno != EINTR) return fail();
-    if (written > 0) {
-      bytes += written;
-      size -= static_cast<std::size_t>(written);
-    }
-  }
-  return fd_ >= 0;
+  if (!file_.isOpen()) return false;
+  const Result<void> written = writeAll(file_.get(), {static_cast<const char*>(data), size});
+  return written ? true : fail(written.reason());
 }
 
 bool ReplacementFile::commit() {
-  if (fd_ < 0 || ::fsync(fd_) != 0) return fail();
-  const int fd = std::exchange(fd_, -1);
-  if (::close(fd) != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) return fail();
+  if (!file_.isOpen()) return false;
+  if (::fsync(file_.get()) != 0) return fail(std::strerror(errno));
+  if (const Result<void> closed = file_.close(); !closed) return fail(closed.reason());
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
   temporary_.clear();
   return true;
 }
 
-bool ReplacementFile::fail() {
-  if (reason_.empty()) reason_ = std::strerror(errno);
+bool ReplacementFile::fail(const std::string& reason) {
+  if (reason_.empty()) reason_ = reason;
   discard();
   return false;
 }
 
 void ReplacementFile::discard() {
-  if (fd_ >= 0) ::close(std::exchange(fd_, -1));
+  static_cast<void>(file_.close());
   if (!temporary_.empty()) ::unlink(std::exchange(temporary_, "").c_str());
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/host/file_descriptor.h"
 #include "platform/host/output_file.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ class ReplacementFile final : public OutputFile {
   ~ReplacementFile() override;
 
   // False when the temporary file could not be made.
-  bool isOpen() const { return fd_ >= 0; }
+  bool isOpen() const { return file_.isOpen(); }
   // REQUIRES: isOpen(). False on the first failure, and on every call after.
   bool write(const void* data, std::size_t size) override;
   // Flushes the file to the disk and renames it over the path.
@@ -26,13 +27,13 @@ class ReplacementFile final : public OutputFile {
   const std::string& reason() const override { return reason_; }
 
  private:
-  bool fail();
+  bool fail(const std::string& reason);
   void discard();
 
   std::string path_;
   std::string temporary_;
   std::string reason_;
-  int fd_ = -1;
+  FileDescriptor file_;
 };
 
 }  // namespace platform

@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
-
-constexpr std::size_t ReadChunk = 1 << 16;
 
 std::string systemReason() { return std::strerror(errno); }
 
@@ -19,53 +18,41 @@ std::string systemReason() { return std::strerror(errno); }
 
 std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, SessionText& read) {
   constexpr int Flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
-  int descriptor = ::open(path.c_str(), Flags | O_EXCL, 0600);
-  const bool created = descriptor >= 0;
-  if (!created && errno == EEXIST) descriptor = ::open(path.c_str(), Flags, 0600);
-  if (descriptor < 0) throw SessionError(path + ": cannot open it: " + systemReason());
-  std::unique_ptr<SessionFile> file(new SessionFile(path, descriptor));
+  FileDescriptor descriptor(::open(path.c_str(), Flags | O_EXCL, 0600));
+  const bool created = descriptor.isOpen();
+  if (!created && errno == EEXIST) descriptor = FileDescriptor(::open(path.c_str(), Flags, 0600));
+  if (!descriptor.isOpen()) throw SessionError(path + ": cannot open it: " + systemReason());
+  std::unique_ptr<SessionFile> file(new SessionFile(path, std::move(descriptor)));
   file->created_ = created;
+  const int fd = file->descriptor_.get();
   struct stat status {};
-  if (fstat(descriptor, &status) != 0) throw SessionError(path + ": cannot open it: " + systemReason());
+  if (fstat(fd, &status) != 0) throw SessionError(path + ": cannot open it: " + systemReason());
   if (!S_ISREG(status.st_mode)) throw SessionError(path + ": not a regular file");
   if (static_cast<std::size_t>(status.st_size) > MaxScriptBytes) {
     throw SessionError(path + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
                        " MiB)");
   }
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw SessionError(path + ": in use: another program holds its lock");
     throw SessionError(path + ": cannot lock it: " + systemReason());
   }
-  const std::string text = file->readAll();
-  file->size_ = text.size();
+  const Result<std::string> text = readAll(fd, static_cast<std::size_t>(status.st_size));
+  if (!text) throw SessionError(path + ": cannot read it: " + text.reason());
+  file->size_ = text->size();
   // Everything is checked before anything is appended, so that a file that
   // is refused stays as it was.
-  read = readSession(text, path);
+  read = readSession(*text, path);
   std::string reason;
   if (!file->append(read.repair, reason)) throw SessionError(path + ": cannot write it: " + reason);
   return file;
 }
 
-SessionFile::~SessionFile() { ::close(descriptor_); }
-
 void SessionFile::withdraw() {
   struct stat named {};
   struct stat held {};
-  if (!created_ || ::stat(path_.c_str(), &named) != 0 || ::fstat(descriptor_, &held) != 0) return;
+  if (!created_ || ::stat(path_.c_str(), &named) != 0 || ::fstat(descriptor_.get(), &held) != 0) return;
   if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) ::unlink(path_.c_str());
   created_ = false;
-}
-
-std::string SessionFile::readAll() const {
-  std::string text;
-  char chunk[ReadChunk];
-  for (;;) {
-    const ssize_t got = ::read(descriptor_, chunk, sizeof chunk);
-    if (got == 0) return text;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw SessionError(path_ + ": cannot read it: " + systemReason());
-    text.append(chunk, static_cast<std::size_t>(got));
-  }
 }
 
 bool SessionFile::append(std::string_view text, std::string& reason) {
@@ -73,7 +60,12 @@ bool SessionFile::append(std::string_view text, std::string& reason) {
     reason = "an earlier write failed";
     return false;
   }
-  if (!stillNamed(reason) || !writeAll(descriptor_, text, reason)) {
+  if (!stillNamed(reason)) {
+    failed_ = true;
+    return false;
+  }
+  if (const Result<void> written = writeAll(descriptor_.get(), text); !written) {
+    reason = written.reason();
     failed_ = true;
     return false;
   }
@@ -87,7 +79,7 @@ bool SessionFile::append(std::string_view text, std::string& reason) {
 bool SessionFile::stillNamed(std::string& reason) {
   struct stat held {};
   struct stat named {};
-  if (fstat(descriptor_, &held) != 0) {
+  if (fstat(descriptor_.get(), &held) != 0) {
     reason = systemReason();
     return false;
   }
@@ -107,37 +99,23 @@ bool SessionFile::stillNamed(std::string& reason) {
 // one held, unless another program made one there first.
 bool SessionFile::writeAgain(std::string& reason) {
   std::string held(size_, '\0');
-  if (pread(descriptor_, held.data(), held.size(), 0) != static_cast<ssize_t>(held.size())) {
+  if (pread(descriptor_.get(), held.data(), held.size(), 0) != static_cast<ssize_t>(held.size())) {
     reason = "deleted, and what it held cannot be read back: " + systemReason();
     return false;
   }
-  const int again = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (again < 0) {
+  FileDescriptor again(::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+  if (!again.isOpen()) {
     reason = "deleted, and it cannot be made again: " + systemReason();
     return false;
   }
-  if (flock(again, LOCK_EX | LOCK_NB) != 0 || !writeAll(again, held, reason)) {
-    if (reason.empty()) reason = systemReason();
-    reason = "deleted, and it cannot be written again: " + reason;
-    ::close(again);
+  const Result<void> written =
+      flock(again.get(), LOCK_EX | LOCK_NB) == 0 ? writeAll(again.get(), held) : systemFailure();
+  if (!written) {
+    reason = "deleted, and it cannot be written again: " + written.reason();
     return false;
   }
-  ::close(descriptor_);
-  descriptor_ = again;
+  descriptor_ = std::move(again);
   notice_ = path_ + ": deleted while the editor ran; made again with all it held";
-  return true;
-}
-
-bool SessionFile::writeAll(int descriptor, std::string_view text, std::string& reason) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(descriptor, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) {
-      reason = systemReason();
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/host/file_descriptor.h"
 #include "platform/host/session_log.h"
 #include "platform/host/session_text.h"
 
@@ -22,7 +23,6 @@ class SessionFile final : public SessionLog {
   // script may be (MaxScriptBytes) or cannot be read; the file is then left
   // as it was.
   static std::unique_ptr<SessionFile> open(const std::string& path, SessionText& read);
-  ~SessionFile() override;
 
   // In one write, as far as the system allows, to the file that the path
   // names still: one deleted meanwhile is written again there with all it
@@ -37,14 +37,13 @@ class SessionFile final : public SessionLog {
   void withdraw();
 
  private:
-  SessionFile(std::string path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
-  std::string readAll() const;
+  SessionFile(std::string path, FileDescriptor descriptor)
+      : path_(std::move(path)), descriptor_(std::move(descriptor)) {}
   bool stillNamed(std::string& reason);
   bool writeAgain(std::string& reason);
-  bool writeAll(int descriptor, std::string_view text, std::string& reason);
 
   std::string path_;
-  int descriptor_;
+  FileDescriptor descriptor_;
   bool created_ = false;
   std::size_t size_ = 0;
   bool failed_ = false;

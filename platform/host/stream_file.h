@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
+#include "platform/host/file_descriptor.h"
 #include "platform/host/output_file.h"
 
 namespace platform {
@@ -10,19 +12,20 @@ namespace platform {
 // a terminal, /dev/null. A failure midway leaves what was written.
 class StreamFile final : public OutputFile {
  public:
-  // owned: the descriptor is closed at the end; standard output is not.
-  StreamFile(int descriptor, bool owned) : fd_(descriptor), owned_(owned) {}
-  ~StreamFile() override;
+  // Closed by commit(), or at the end.
+  explicit StreamFile(FileDescriptor file) : fd_(file.get()), owned_(std::move(file)) {}
+  // Left open: standard output.
+  explicit StreamFile(int borrowed) : fd_(borrowed) {}
 
   bool write(const void* data, std::size_t size) override;
   bool commit() override;
   const std::string& reason() const override { return reason_; }
 
  private:
-  bool fail();
+  bool fail(const std::string& reason);
 
   int fd_;
-  bool owned_;
+  FileDescriptor owned_;
   bool failed_ = false;
   std::string reason_;
 };
