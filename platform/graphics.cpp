@@ -38,7 +38,7 @@ void draw(Figure&& figure) {
   if (!state().open) return;
   platform::Host& host = platform::currentHost();
   figure(host.framebuffer());
-  host.screenChanged();
+  host.figureDrawn();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,12 @@ class Host {
   virtual void closeScreen() = 0;
   // The picture changed: a figure was drawn or the cursor changed.
   virtual void screenChanged() {}
+  // A figure was drawn into the framebuffer.
+  void figureDrawn() {
+    ++figuresDrawn_;
+    screenChanged();
+  }
+  std::uint32_t figuresDrawn() const { return figuresDrawn_; }
 
   // The console status request opens every pass of the polling loop, so the
   // input due by then is applied here.
@@ -56,6 +63,9 @@ class Host {
   MouseDriver mouse_;
   Console console_;
   bool mouseDriver_ = true;
+
+ private:
+  std::uint32_t figuresDrawn_ = 0;
 };
 
 // REQUIRES: a host was installed.

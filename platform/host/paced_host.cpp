@@ -19,6 +19,7 @@ void PacedHost::beginPass() {
   // the picture is on its way.
   if (session_) session_->passBegins();
   while (handOver()) {
+    if (session_) session_->settled();
     presentAndWait();
     takeEvents();
   }
@@ -32,6 +33,7 @@ void PacedHost::waitForByte() {
     watchingCursor([this] { input_.applyAll(mouse_, console_); });
     keep(HandedTo::Read);
     if (!console_.empty()) return;
+    if (session_) session_->settled();
     presentAndWait();
   }
 }
@@ -62,7 +64,7 @@ bool PacedHost::handOver() {
 
 void PacedHost::keep(HandedTo when) {
   const std::vector<InputStep> steps = input_.takeHandedOver();
-  record(session_.get(), steps, when);
+  record(session_.get(), steps, when, {figuresDrawn(), mouse_.buttonsHeld() != 0, !console_.empty()});
   handedOver(steps, when);
 }
 

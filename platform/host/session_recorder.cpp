@@ -28,25 +28,55 @@ SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, const InputScr
 }
 
 void SessionRecorder::passBegins() {
-  if (pending_.empty()) return;
+  if (pending_.empty() || holdBack()) return;
+  writeHeld();
+  write(pending_);
+  pending_.clear();
+}
+
+bool SessionRecorder::holdBack() {
+  if (pending_.size() != 1 || !pending_.front().hover) return false;
+  Line& line = pending_.front();
+  if (held_ && held_->hover->figuresDrawn == line.hover->figuresDrawn && merged_ < MaxMerged) {
+    line.waits = held_->waits;
+    ++merged_;
+  } else {
+    writeHeld();
+  }
+  held_ = std::move(line);
+  pending_.clear();
+  return true;
+}
+
+void SessionRecorder::writeHeld() {
+  if (!held_) return;
+  write({*held_});
+  held_.reset();
+  merged_ = 0;
+}
+
+void SessionRecorder::write(const std::vector<Line>& lines) {
   std::string text;
   std::size_t boundaries = 0;
   std::size_t steps = 0;
-  for (const Line& line : pending_) {
+  for (const Line& line : lines) {
     text += waitLines(line.waits) + line.text + "\n";
     boundaries += line.waits + 1;
     steps += line.steps;
   }
-  pending_.clear();
   write(text, boundaries, steps);
 }
 
-void SessionRecorder::handedOver(const std::vector<InputStep>& steps) {
+void SessionRecorder::settled() { writeHeld(); }
+
+void SessionRecorder::handedOver(const std::vector<InputStep>& steps, std::optional<ProgramState> state) {
   if (steps.empty()) {
     ++waits_;
     return;
   }
-  add(steps);
+  const bool hover = state && steps.size() == 1 && steps.front().kind == InputStep::Kind::Move &&
+                     !state->buttonHeld && !state->keyWaiting;
+  add(steps, hover ? state : std::nullopt);
 }
 
 void SessionRecorder::handedOverToRead(const std::vector<InputStep>& steps) {
@@ -55,6 +85,7 @@ void SessionRecorder::handedOverToRead(const std::vector<InputStep>& steps) {
 
 // The waits before the ending input are left out: they would change nothing.
 void SessionRecorder::end(std::string_view cause) {
+  writeHeld();
   std::string text;
   for (const Line& line : pending_) text += "# ended by: " + line.text + "\n";
   if (!cause.empty()) text += "# ended by: " + std::string(cause) + "\n";
@@ -64,8 +95,8 @@ void SessionRecorder::end(std::string_view cause) {
   for (const std::string& notice : told_) std::fprintf(stderr, "diagram: %s\n", notice.c_str());
 }
 
-void SessionRecorder::add(const std::vector<InputStep>& steps) {
-  pending_.push_back({waits_, steps.size(), scriptLine(steps)});
+void SessionRecorder::add(const std::vector<InputStep>& steps, std::optional<ProgramState> hover) {
+  pending_.push_back({waits_, steps.size(), scriptLine(steps), hover});
   waits_ = 0;
 }
 
@@ -104,12 +135,13 @@ KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
   return {std::move(read.script), std::move(recorder)};
 }
 
-void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when) {
+void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when,
+            const ProgramState& state) {
   if (session == nullptr) return;
   if (when == HandedTo::Read) {
     session->handedOverToRead(steps);
   } else {
-    session->handedOver(steps);
+    session->handedOver(steps, state);
   }
 }
 

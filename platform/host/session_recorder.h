@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +15,29 @@
 
 namespace platform {
 
+// What the program had come to by a pass boundary, as far as telling a pass
+// that only moved the pointer goes.
+struct ProgramState {
+  std::uint32_t figuresDrawn = 0;  // since it started
+  bool buttonHeld = false;
+  bool keyWaiting = false;  // in the console, unread
+};
+
 // Writes what a host hands over to the program into its session log, one
 // line a pass boundary as the headless host replays them. A pass's input is
 // written once the next pass begins, so the input that ended the program is
 // known, and kept only as a comment. The log never grows past what a script
 // may hold, less the room a repair may take, so that it can always be opened
 // again, even cut short: a full session records no more, with a warning.
+//
+// A session grows with what the user does, not with how long the pointer
+// moves: a pass whose only input moved the pointer, no button held and no
+// key waiting, is held back; when the next pass's input only moves it too
+// and nothing was drawn meanwhile, the held pass and the passes after it
+// saw nothing the later one does not replace (the tools only note where the
+// pointer is), so they are left out. What is held is written once the host
+// settles (it has nothing to hand over) or MaxMerged passes were left out,
+// so that a crash loses at most that much of the pointer's path.
 class SessionRecorder final {
  public:
   // recorded: what the log holds so far.
@@ -26,8 +45,11 @@ class SessionRecorder final {
 
   // The loop went on to another pass: the input of the one before counts.
   void passBegins();
-  // What a pass boundary handed over; none: a pass with nothing new.
-  void handedOver(const std::vector<InputStep>& steps);
+  // What a pass boundary handed over; none: a pass with nothing new. state:
+  // as the steps left the program; without it, no pass is left out.
+  void handedOver(const std::vector<InputStep>& steps, std::optional<ProgramState> state = {});
+  // The host has nothing to hand over and waits: what is held is written.
+  void settled();
   // What a read that found no byte was handed within the pass.
   void handedOverToRead(const std::vector<InputStep>& steps);
   // The program ends in this pass, by the input it was handed or, when one
@@ -41,13 +63,20 @@ class SessionRecorder final {
   void tellTo(Notices notices) { notices_ = std::move(notices); }
 
  private:
+  static constexpr std::size_t MaxMerged = 250;
+
   struct Line {
     std::size_t waits;  // boundaries with nothing new before it
     std::size_t steps;
     std::string text;
+    std::optional<ProgramState> hover;  // when it only moved the pointer
   };
 
-  void add(const std::vector<InputStep>& steps);
+  void add(const std::vector<InputStep>& steps, std::optional<ProgramState> hover = {});
+  // The pass's input is one hover line that may replace the one held.
+  bool holdBack();
+  void writeHeld();
+  void write(const std::vector<Line>& lines);
   // boundaries and steps: how many text adds.
   void write(const std::string& text, std::size_t boundaries, std::size_t steps);
   void stop(const std::string& why);
@@ -58,6 +87,8 @@ class SessionRecorder final {
   std::size_t steps_ = 0;
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way
+  std::optional<Line> held_;
+  std::size_t merged_ = 0;  // passes left out since the last write
   bool ended_ = false;
   Notices notices_;
   std::vector<std::string> told_;
@@ -76,6 +107,7 @@ KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read);
 // What the host handed over since it last asked, for the session when there
 // is one: at a pass boundary, or to a read that found no byte.
 enum class HandedTo { PassBoundary, Read };
-void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when);
+void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when,
+            const ProgramState& state);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <random>
@@ -32,8 +33,11 @@ constexpr std::uint8_t LightGrey = 7;
 
 struct InputSpent {};
 
+// Motions that come one a pass, as a fast mouse's do, never letting the
+// loop wait.
+using Stream = std::deque<std::pair<int, int>>;
 // What a user does between two moments at which the loop waits.
-using Burst = std::function<void(PacedInput&)>;
+using Burst = std::function<void(PacedInput&, Stream&)>;
 
 // The interactive hosts' hand-over and its recording, without a window:
 // each time the loop would wait for an event, the next burst of user input
@@ -56,9 +60,14 @@ class RecordedHost final : public platform::PacedHost {
  private:
   bool screenOpen() const override { return true; }
   void presentIfDue() override { lastBoundaryPicture = picture(); }
+  void takeEvents() override {
+    if (stream_.empty()) return;
+    input_.motion(stream_.front().first, stream_.front().second);
+    stream_.pop_front();
+  }
   void presentAndWait() override {
     if (next_ == bursts_.size()) throw InputSpent{};
-    bursts_[next_++](input_);
+    bursts_[next_++](input_, stream_);
   }
   void handedOver(const std::vector<InputStep>& steps, platform::HandedTo when) override {
     if (when != platform::HandedTo::PassBoundary) return;
@@ -67,6 +76,7 @@ class RecordedHost final : public platform::PacedHost {
 
   std::vector<Burst> bursts_;
   std::size_t next_ = 0;
+  Stream stream_;
 };
 
 // User input in bursts as the loop would get it from a window: tools chosen,
@@ -85,26 +95,27 @@ std::vector<Burst> randomBursts(unsigned seed, int count, bool ending) {
     const auto key = keys[random() % keys.size()];
     const auto [x, y] = point();
     const int button = random() % 10 == 0 ? MouseDriver::Right : MouseDriver::Left;
-    bursts.push_back([key](PacedInput& in) { in.bytes(key); });
+    bursts.push_back([key](PacedInput& in, Stream&) { in.bytes(key); });
     // An Esc right after a tool key puts a tool away, so the drag that
     // follows makes nothing.
-    if (key.front() == 0 && random() % 10 == 0) bursts.push_back([](PacedInput& in) { in.bytes({27}); });
-    bursts.push_back([x = x, y = y, button](PacedInput& in) {
+    if (key.front() == 0 && random() % 10 == 0)
+      bursts.push_back([](PacedInput& in, Stream&) { in.bytes({27}); });
+    bursts.push_back([x = x, y = y, button](PacedInput& in, Stream&) {
       in.motion(x, y);
       in.button(button, true);
     });
     for (int steps = static_cast<int>(random() % 4); steps > 0; --steps) {
       const auto [tx, ty] = point();
-      bursts.push_back([tx = tx, ty = ty](PacedInput& in) { in.motion(tx, ty); });
+      bursts.push_back([tx = tx, ty = ty](PacedInput& in, Stream&) { in.motion(tx, ty); });
     }
     const bool quick = random() % 3 == 0;
-    bursts.push_back([button, quick](PacedInput& in) {
+    bursts.push_back([button, quick](PacedInput& in, Stream&) {
       in.button(button, false);
       if (quick) in.button(button, true), in.button(button, false);
     });
   }
   if (ending) {
-    for (int i = 0; i < 2; ++i) bursts.push_back([](PacedInput& in) { in.bytes({27}); });
+    for (int i = 0; i < 2; ++i) bursts.push_back([](PacedInput& in, Stream&) { in.bytes({27}); });
   }
   return bursts;
 }
@@ -177,6 +188,40 @@ TEST(SessionRecording, AReplayOfTheRecordedSessionGivesTheSamePassesAndPicture) 
       EXPECT_EQ(run.passes.back(), "key esc") << "seed " << seed;
       EXPECT_TRUE(fileText(path).ends_with("\n# ended by: key esc\n")) << "seed " << seed;
     }
+  }
+}
+
+// The random input with the pointer wandering between its bursts, a motion
+// every pass, over the elements, their handles and the empty space around,
+// with whatever tool is on and whatever button is held.
+std::vector<Burst> withWandering(const std::vector<Burst>& bursts, unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<Burst> wandering;
+  for (const Burst& burst : bursts) {
+    wandering.push_back(burst);
+    Stream path;
+    for (int motions = static_cast<int>(random() % 60); motions > 0; --motions) {
+      path.emplace_back(80 + static_cast<int>(random() % 240), 80 + static_cast<int>(random() % 190));
+    }
+    wandering.push_back(
+        [path](PacedInput&, Stream& stream) { stream.insert(stream.end(), path.begin(), path.end()); });
+  }
+  return wandering;
+}
+
+// Passes that only moved the pointer are left out of the session, and the
+// replay still ends on the same picture, cursor included.
+TEST(SessionRecording, PassesThatOnlyMoveThePointerAreLeftOutWithoutChangingAPixel) {
+  for (const unsigned seed : {21u, 22u, 24u, 25u}) {
+    const std::string path = scratchPath("wandering-" + std::to_string(seed) + ".session");
+    const RecordedRun run = recordRun(path, withWandering(randomBursts(seed, 300, false), seed));
+    std::vector<std::string> boundaries;
+    const Framebuffer picture = replayed(path, boundaries);
+    EXPECT_EQ(differingPixels(picture, run.lastBoundaryPicture), 0) << "seed " << seed;
+    EXPECT_GT(std::count(picture.pixels.begin(), picture.pixels.end(), LightGrey), 200)
+        << "seed " << seed << ": elements were made";
+    // About half the wandering comes with a button held, which draws.
+    EXPECT_LT(boundaries.size(), run.passes.size() * 2 / 3) << "seed " << seed << ": hovering left out";
   }
 }
 

@@ -39,6 +39,12 @@ class SessionRecorderTest : public ::testing::Test {
     recorder->handedOver(steps.empty() ? Steps{} : stepsOf(steps));
   }
 
+  // A pass whose boundary handed over steps, the program as state says.
+  void passIn(const std::string& steps, const platform::ProgramState& state) {
+    recorder->passBegins();
+    recorder->handedOver(stepsOf(steps), state);
+  }
+
   std::string recorded() const { return fileText(path).substr(SessionHeader.size()); }
 
   std::string path;
@@ -183,6 +189,67 @@ TEST_F(SessionRecorderTest, RecordingThatStopsIsToldAtOnceAndAgainAtTheEnd) {
   recorder->end();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "diagram: " + notice + "\n");
   EXPECT_EQ(fileText(path + ".old"), std::string(SessionHeader) + "key alt+l\n");
+}
+
+// Passes that only move the pointer, with nothing drawn, no button held and
+// no key waiting, give way to the next such pass with the waits after them;
+// the waits before the first stay. Anything else keeps the held one.
+TEST_F(SessionRecorderTest, PassesThatOnlyMoveThePointerGiveWayToTheNext) {
+  using platform::ProgramState;
+  const ProgramState still{3, false, false};
+  struct Case {
+    const char* what;
+    ProgramState second;  // as the second move left the program
+    const char* recorded;
+  };
+  const Case cases[] = {
+      {"nothing between", still, "wait\nmove 3 4\nwait\nkey a\n"},
+      {"a figure drawn", {4, false, false}, "wait\nmove 1 2\nwait 2\nmove 3 4\nwait\nkey a\n"},
+      {"a button held", {3, true, false}, "wait\nmove 1 2\nwait 2\nmove 3 4\nwait\nkey a\n"},
+      {"a key waiting", {3, false, true}, "wait\nmove 1 2\nwait 2\nmove 3 4\nwait\nkey a\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path);
+    platform::SessionText contents;
+    recorder = std::make_unique<SessionRecorder>(SessionFile::open(path, contents), contents.script);
+    pass();
+    passIn("move 1 2", still);
+    pass();
+    pass();
+    passIn("move 3 4", c.second);
+    pass();
+    pass("key a");
+    recorder->passBegins();
+    EXPECT_EQ(recorded(), c.recorded);
+  }
+}
+
+// What is held is written once the host waits for input, and at the end.
+TEST_F(SessionRecorderTest, AHeldPassIsWrittenOnceTheHostSettlesOrTheProgramEnds) {
+  const platform::ProgramState still{0, false, false};
+  passIn("move 1 2", still);
+  passIn("move 3 4", still);
+  recorder->passBegins();
+  EXPECT_EQ(recorded(), "");
+  recorder->settled();
+  EXPECT_EQ(recorded(), "move 3 4\n");
+  passIn("move 5 6", still);
+  recorder->passBegins();
+  recorder->end("closing the window");
+  EXPECT_EQ(recorded(), "move 3 4\nmove 5 6\n# ended by: closing the window\n");
+}
+
+// However long the pointer wanders, a crash loses at most a few hundred
+// passes of its path.
+TEST_F(SessionRecorderTest, AWanderingPointerIsWrittenNowAndThen) {
+  const platform::ProgramState still{0, false, false};
+  for (int i = 0; i < 1000; ++i) passIn("move " + std::to_string(i % 600) + " 7", still);
+  recorder->passBegins();
+  const std::string text = recorded();
+  const auto lines = std::count(text.begin(), text.end(), '\n');
+  EXPECT_GE(lines, 3);
+  EXPECT_LE(lines, 4);
 }
 
 }  // namespace
