@@ -17,6 +17,11 @@ class XTestMouse final {
 
   // Sent at once, without waiting for the server.
   void moveTo(int rootX, int rootY);
+  void leftButton(bool down);
+  // A key by its X keysym, pressed and released, with Alt held around it.
+  void typeWithAlt(unsigned long keysym);
+  int rootWidth() const;
+  int rootHeight() const;
   // Waits until the server has handled every motion sent.
   void sync();
 

@@ -19,7 +19,6 @@ void PacedHost::beginPass() {
   // the picture is on its way.
   if (session_) session_->passBegins();
   while (handOver()) {
-    if (session_) session_->settled();
     presentAndWait();
     takeEvents();
   }
@@ -33,7 +32,6 @@ void PacedHost::waitForByte() {
     watchingCursor([this] { input_.applyAll(mouse_, console_); });
     keep(HandedTo::Read);
     if (!console_.empty()) return;
-    if (session_) session_->settled();
     presentAndWait();
   }
 }
@@ -43,6 +41,12 @@ void PacedHost::endSession(std::string_view cause) {
   if (!cause.empty()) session_->passBegins();
   session_->end(cause);
   session_.reset();
+}
+
+bool PacedHost::sessionHolds() const { return session_ && session_->holding(); }
+
+void PacedHost::settleSession() {
+  if (session_) session_->settled();
 }
 
 void PacedHost::tellSessionTo(SessionRecorder::Notices notices) {

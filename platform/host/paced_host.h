@@ -46,6 +46,10 @@ class PacedHost : public Host {
   // it ended by itself; otherwise by cause (the window closing, a signal),
   // after seeing all it was handed.
   void endSession(std::string_view cause = {});
+  // The session holds input back (a pointer on the move) until the host
+  // settles it, once the input rests.
+  bool sessionHolds() const;
+  void settleSession();
   // Where the user is told what became of the session, when there is one.
   void tellSessionTo(SessionRecorder::Notices notices);
 

@@ -35,9 +35,10 @@ struct ProgramState {
 // key waiting, is held back; when the next pass's input only moves it too
 // and nothing was drawn meanwhile, the held pass and the passes after it
 // saw nothing the later one does not replace (the tools only note where the
-// pointer is), so they are left out. What is held is written once the host
-// settles (it has nothing to hand over) or MaxMerged passes were left out,
-// so that a crash loses at most that much of the pointer's path.
+// pointer is), so they are left out. What is held is written with the next
+// other input, once the host says the input rests, at the end, or after
+// MaxMerged passes were left out, so that a crash loses at most that much
+// of the pointer's path and never anything drawn.
 class SessionRecorder final {
  public:
   // recorded: what the log holds so far.
@@ -48,8 +49,9 @@ class SessionRecorder final {
   // What a pass boundary handed over; none: a pass with nothing new. state:
   // as the steps left the program; without it, no pass is left out.
   void handedOver(const std::vector<InputStep>& steps, std::optional<ProgramState> state = {});
-  // The host has nothing to hand over and waits: what is held is written.
+  // The input rests: what is held is written.
   void settled();
+  bool holding() const { return held_.has_value(); }
   // What a read that found no byte was handed within the pass.
   void handedOverToRead(const std::vector<InputStep>& steps);
   // The program ends in this pass, by the input it was handed or, when one

@@ -24,6 +24,8 @@ namespace {
 // A nap between two batches of input while a present waits: shorter than a
 // refresh, longer than a fast mouse's reports are apart.
 constexpr std::chrono::milliseconds QuietInput(3);
+// How long the pointer rests before the session keeps its place.
+constexpr int PointerRest = 100;
 
 // The desktop entry finds the window by its class.
 constexpr const char* WindowClass = "diagram";
@@ -239,6 +241,10 @@ void WindowHost::presentAndWait() {
       if (waitForEvent(0)) return;
     }
     present();
+  }
+  if (sessionHolds()) {
+    if (waitForEvent(PointerRest)) return;
+    settleSession();
   }
   waitForEvent(-1);
 }
