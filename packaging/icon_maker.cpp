@@ -1,21 +1,27 @@
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/host/png_file.h"
 
 // icon-maker SCREEN.png SIZE OUT: the icon square of a screen that
-// diagram-replay wrote, magnified to SIZE by SIZE pixels without smoothing so
-// that every pixel stays one the program drew; written as a PNG, or as the
-// window's icon pixels in C++ when OUT ends in ".cpp".
+// diagram-replay wrote, on a SIZE by SIZE icon: magnified without smoothing
+// by the largest whole factor that fits, so that every screen pixel is a
+// square of icon pixels, and centred. Written as a PNG whose background
+// lets the desktop show through, or as the window's icon pixels in C++ when
+// OUT ends in ".cpp".
 namespace {
 
-// The icon script draws in this square at the screen's top left corner.
+// The icon script draws in this square at the screen's top left corner, on
+// the screen's background.
 constexpr int IconSide = 16;
+constexpr std::uint8_t Background = 0;
 constexpr int LargestSize = 1024;
 constexpr int BadInput = 2;
 
@@ -34,10 +40,15 @@ int sizeFrom(const std::string& text) {
 }
 
 platform::ColourImage magnified(const platform::Framebuffer& screen, int size) {
-  platform::ColourImage icon{size, size, {}};
-  icon.pixels.reserve(static_cast<std::size_t>(size) * size);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) icon.pixels.push_back(screen.at(x * IconSide / size, y * IconSide / size));
+  const int factor = size / IconSide;
+  const int margin = (size - factor * IconSide) / 2;
+  platform::ColourImage icon{
+      size, size, std::vector<std::uint8_t>(static_cast<std::size_t>(size) * size, Background), Background};
+  for (int y = 0; y < factor * IconSide; ++y) {
+    for (int x = 0; x < factor * IconSide; ++x) {
+      icon.pixels[static_cast<std::size_t>((margin + y) * size + margin + x)] =
+          screen.at(x / factor, y / factor);
+    }
   }
   return icon;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/raster/palette.h"
 
@@ -27,11 +28,13 @@ struct Pixels {
   const std::uint8_t* values;
   int width;
   int height;
+  std::optional<std::uint8_t> transparent{};
 
   const png_byte* row(int y) const { return values + static_cast<std::ptrdiff_t>(y) * width; }
   bool holdColourValues() const {
-    return std::all_of(values, values + static_cast<std::ptrdiff_t>(width) * height,
-                       [](std::uint8_t value) { return value < ColourCount; });
+    const auto isColour = [](std::uint8_t value) { return value < ColourCount; };
+    return std::all_of(values, values + static_cast<std::ptrdiff_t>(width) * height, isColour) &&
+           (!transparent || isColour(*transparent));
   }
 };
 
@@ -69,6 +72,13 @@ bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* pale
                8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, ColourCount);
+  // Every colour opaque up to the transparent one.
+  std::array<png_byte, ColourCount> alpha{};
+  if (picture.transparent) {
+    alpha.fill(255);
+    alpha[*picture.transparent] = 0;
+    png_set_tRNS(png, info, alpha.data(), *picture.transparent + 1, nullptr);
+  }
   png_write_info(png, info);
   for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.row(y));
   png_write_end(png, info);
@@ -142,7 +152,7 @@ bool savePng(const Framebuffer& picture, OutputFile& file, std::string* reason) 
 }
 
 bool savePng(const ColourImage& image, const std::string& path, std::string* reason) {
-  return savePixels(Pixels{image.pixels.data(), image.width, image.height}, path, reason);
+  return savePixels(Pixels{image.pixels.data(), image.width, image.height, image.transparent}, path, reason);
 }
 
 // The picture changes only once the whole file has been read and checked.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,14 @@
 
 namespace platform {
 
-// A picture of any size, one 6-bit EGA colour value a pixel, row by row.
+// A picture of any size, one 6-bit EGA colour value a pixel, row by row;
+// where it holds the transparent value, if it has one, what is behind the
+// picture shows (an icon's background).
 struct ColourImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
+  std::optional<std::uint8_t> transparent;
 };
 
 // A picture as an indexed PNG whose palette is the 64 EGA colours, so that

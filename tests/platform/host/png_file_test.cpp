@@ -110,7 +110,7 @@ TEST(PngFile, FilesThatAreNotOursFailAndLeaveThePictureAlone) {
 
 // Icons are written at their own sizes; any PNG reader sees the EGA colours.
 TEST(PngFile, ImageOfAnySizeSavesWithItsSizeAndColours) {
-  platform::ColourImage image{5, 3, {}};
+  platform::ColourImage image{5, 3, {}, {}};
   for (int i = 0; i < image.width * image.height; ++i)
     image.pixels.push_back(static_cast<std::uint8_t>(i * 4));
   const std::string path = scratchPath("small_image.png");
@@ -132,6 +132,28 @@ TEST(PngFile, ImageOfAnySizeSavesWithItsSizeAndColours) {
   }
 }
 
+// An icon's background lets the desktop show through.
+TEST(PngFile, ImageWithATransparentColourLetsItShowWhatIsBehind) {
+  const platform::ColourImage image{3, 1, {0, 4, 14}, 0};
+  const std::string path = scratchPath("transparent_image.png");
+  ASSERT_TRUE(platform::savePng(image, path));
+
+  png_image read{};
+  read.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&read, path.c_str()), 0) << read.message;
+  read.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> rgba(PNG_IMAGE_SIZE(read));
+  ASSERT_NE(png_image_finish_read(&read, nullptr, rgba.data(), 0, nullptr), 0) << read.message;
+  EXPECT_EQ(rgba[3], 0) << "the transparent colour";
+  for (std::size_t i = 1; i < image.pixels.size(); ++i) {
+    const platform::Rgb expected = platform::egaColour(image.pixels[i]);
+    EXPECT_EQ(rgba[4 * i], expected.r) << "pixel " << i;
+    EXPECT_EQ(rgba[4 * i + 1], expected.g) << "pixel " << i;
+    EXPECT_EQ(rgba[4 * i + 2], expected.b) << "pixel " << i;
+    EXPECT_EQ(rgba[4 * i + 3], 255) << "pixel " << i;
+  }
+}
+
 TEST(PngFile, SavingFailsWithTheReasonWhenTheFileCannotBeWritten) {
   std::string reason;
   EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png"), &reason));
@@ -144,7 +166,7 @@ TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
   std::string reason;
   EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png"), &reason));
   EXPECT_EQ(reason, "the picture holds values that are no colour");
-  const platform::ColourImage image{2, 1, {0, 64}};
+  const platform::ColourImage image{2, 1, {0, 64}, {}};
   reason.clear();
   EXPECT_FALSE(platform::savePng(image, scratchPath("bad_image_value.png"), &reason));
   EXPECT_EQ(reason, "the picture holds values that are no colour");
