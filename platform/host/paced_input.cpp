@@ -71,12 +71,22 @@ bool PacedInput::applyDue(MouseDriver& mouse, Console& console) {
   return applied;
 }
 
-// A press waits for a pass that has seen the motion before it, so that it
-// lands where the pointer went; a button change waits until the previous one
-// was read by both its queries. The loop reads the middle button only through
-// the position request, which every pass makes, so one change per boundary
-// is enough for it. A key waits until the one before it was read and no mouse
-// change of this boundary could be noticed before it.
+// Whether the event at the queue's front may be handed over at this pass
+// boundary. The loop reads the keyboard, then the mouse, once a pass; what
+// reaches it in one go it may read in the wrong order or not tell apart, so
+// an event waits for the next boundary when it could hide another:
+// - A motion never waits: only where the pointer ends up matters.
+// - A button change waits if this boundary already handed over a motion, so
+//   that a press lands where the pointer went, not where it was; or another
+//   button change; or while the last change of the left or right button has
+//   not been read yet by both the position request (function 3) and the
+//   release request (function 6), else a quick click would be pressed and
+//   released before the loop saw it. The middle button needs no such wait:
+//   the loop reads it only through function 3, which every pass makes, so
+//   one change a boundary is enough for it to see each one.
+// - A key waits until the console's last key was read, and if this boundary
+//   handed over a mouse change: the loop reads the keyboard first and would
+//   act on the key before the mouse change that came ahead of it.
 bool PacedInput::due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
                      const Console& console) {
   switch (event.kind) {
