@@ -42,8 +42,9 @@ std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, SessionT
   // Everything is checked before anything is appended, so that a file that
   // is refused stays as it was.
   read = readSession(*text, path);
-  std::string reason;
-  if (!file->append(read.repair, reason)) throw SessionError(path + ": cannot write it: " + reason);
+  if (const Result<void> written = file->append(read.repair); !written) {
+    throw SessionError(path + ": cannot write it: " + written.reason());
+  }
   return file;
 }
 
@@ -55,68 +56,43 @@ void SessionFile::withdraw() {
   created_ = false;
 }
 
-bool SessionFile::append(std::string_view text, std::string& reason) {
-  if (failed_) {
-    reason = "an earlier write failed";
-    return false;
-  }
-  if (!stillNamed(reason)) {
-    failed_ = true;
-    return false;
-  }
-  if (const Result<void> written = writeAll(descriptor_.get(), text); !written) {
-    reason = written.reason();
-    failed_ = true;
-    return false;
-  }
-  size_ += text.size();
-  return true;
+Result<void> SessionFile::write(std::string_view text) {
+  Result<void> written = stillNamed();
+  if (written) written = writeAll(descriptor_.get(), text);
+  if (written) size_ += text.size();
+  return written;
 }
 
 // Another program may have deleted the file or put another in its place (a
 // text editor's or a sync tool's save): appending to the file held open
 // would then keep nothing that anyone can reach.
-bool SessionFile::stillNamed(std::string& reason) {
+Result<void> SessionFile::stillNamed() {
   struct stat held {};
   struct stat named {};
-  if (fstat(descriptor_.get(), &held) != 0) {
-    reason = systemReason();
-    return false;
-  }
+  if (fstat(descriptor_.get(), &held) != 0) return systemFailure();
   if (stat(path_.c_str(), &named) == 0) {
-    if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) return true;
-    reason = "another file took its place, which is left as it is";
-    return false;
+    if (named.st_dev == held.st_dev && named.st_ino == held.st_ino) return {};
+    return Failure{"another file took its place, which is left as it is"};
   }
-  if (errno != ENOENT) {
-    reason = systemReason();
-    return false;
-  }
-  return writeAgain(reason);
+  if (errno != ENOENT) return systemFailure();
+  return writeAgain();
 }
 
 // The file was deleted: a new one takes its place, locked, with all the old
 // one held, unless another program made one there first.
-bool SessionFile::writeAgain(std::string& reason) {
+Result<void> SessionFile::writeAgain() {
   std::string held(size_, '\0');
   if (pread(descriptor_.get(), held.data(), held.size(), 0) != static_cast<ssize_t>(held.size())) {
-    reason = "deleted, and what it held cannot be read back: " + systemReason();
-    return false;
+    return Failure{"deleted, and what it held cannot be read back: " + systemReason()};
   }
   FileDescriptor again(::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-  if (!again.isOpen()) {
-    reason = "deleted, and it cannot be made again: " + systemReason();
-    return false;
-  }
+  if (!again.isOpen()) return Failure{"deleted, and it cannot be made again: " + systemReason()};
   const Result<void> written =
       flock(again.get(), LOCK_EX | LOCK_NB) == 0 ? writeAll(again.get(), held) : systemFailure();
-  if (!written) {
-    reason = "deleted, and it cannot be written again: " + written.reason();
-    return false;
-  }
+  if (!written) return Failure{"deleted, and it cannot be written again: " + written.reason()};
   descriptor_ = std::move(again);
   notice_ = path_ + ": deleted while the editor ran; made again with all it held";
-  return true;
+  return {};
 }
 
 }  // namespace platform

@@ -24,11 +24,6 @@ class SessionFile final : public SessionLog {
   // as it was.
   static std::unique_ptr<SessionFile> open(const std::string& path, SessionText& read);
 
-  // In one write, as far as the system allows, to the file that the path
-  // names still: one deleted meanwhile is written again there with all it
-  // held; one that another file took the place of takes nothing more, and
-  // the other is left as it is.
-  bool append(std::string_view text, std::string& reason) override;
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return path_; }
   std::string takeNotice() override { return std::exchange(notice_, {}); }
@@ -36,17 +31,23 @@ class SessionFile final : public SessionLog {
   // start that failed, so that it leaves no file behind.
   void withdraw();
 
+ protected:
+  // In one write, as far as the system allows, to the file that the path
+  // names still: one deleted meanwhile is written again there with all it
+  // held; one that another file took the place of takes nothing more, and
+  // the other is left as it is.
+  Result<void> write(std::string_view text) override;
+
  private:
   SessionFile(std::string path, FileDescriptor descriptor)
       : path_(std::move(path)), descriptor_(std::move(descriptor)) {}
-  bool stillNamed(std::string& reason);
-  bool writeAgain(std::string& reason);
+  Result<void> stillNamed();
+  Result<void> writeAgain();
 
   std::string path_;
   FileDescriptor descriptor_;
   bool created_ = false;
   std::size_t size_ = 0;
-  bool failed_ = false;
   std::string notice_;
 };
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/result.h"
+
 namespace platform {
 
 // Where a session's lines are kept: a file, or a page's storage. Only ever
@@ -15,9 +17,9 @@ class SessionLog {
   SessionLog& operator=(const SessionLog&) = delete;
   virtual ~SessionLog() = default;
 
-  // Appends whole lines. On failure returns false with the reason; a log
-  // that failed takes nothing more.
-  virtual bool append(std::string_view text, std::string& reason) = 0;
+  // Appends whole lines. A log that failed once takes nothing more, so that
+  // it never holds a later line without an earlier one.
+  Result<void> append(std::string_view text);
   // The bytes it holds.
   virtual std::size_t size() const = 0;
   // What messages call it: a file's path.
@@ -25,6 +27,13 @@ class SessionLog {
   // What happened to the log that the user should know while it still takes
   // lines (it was written again, say), once; empty when nothing did.
   virtual std::string takeNotice() { return {}; }
+
+ protected:
+  // Keeps text, all of it or with the reason why not.
+  virtual Result<void> write(std::string_view text) = 0;
+
+ private:
+  bool failed_ = false;
 };
 
 }  // namespace platform

@@ -107,11 +107,10 @@ void SessionRecorder::write(const std::string& text, std::size_t boundaries, std
     stop("full: a session holds no more than a script may");
     return;
   }
-  std::string reason;
-  const bool appended = log_->append(text, reason);
+  const Result<void> appended = log_->append(text);
   if (const std::string notice = log_->takeNotice(); !notice.empty()) tell(notice);
   if (!appended) {
-    stop("cannot write it: " + reason);
+    stop("cannot write it: " + appended.reason());
     return;
   }
   boundaries_ += boundaries;

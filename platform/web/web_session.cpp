@@ -92,24 +92,17 @@ void WebSession::read(SessionText& read) {
   const std::string_view text = stored.get();
   size_ = text.size();
   read = readSession(text, name_);
-  std::string reason;
-  if (!append(read.repair, reason)) throw SessionError(name_ + ": cannot store it: " + reason);
+  if (const Result<void> stored = append(read.repair); !stored) {
+    throw SessionError(name_ + ": cannot store it: " + stored.reason());
+  }
 }
 
-bool WebSession::append(std::string_view text, std::string& reason) {
-  if (failed_) {
-    reason = "an earlier write failed";
-    return false;
-  }
-  if (text.empty()) return true;
+Result<void> WebSession::write(std::string_view text) {
+  if (text.empty()) return {};
   const std::string whole(text);
-  if (const Text complaint{storeSession(key_.c_str(), whole.c_str())}) {
-    failed_ = true;
-    reason = complaint.get();
-    return false;
-  }
+  if (const Text complaint{storeSession(key_.c_str(), whole.c_str())}) return Failure{complaint.get()};
   size_ += text.size();
-  return true;
+  return {};
 }
 
 }  // namespace platform

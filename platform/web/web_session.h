@@ -24,9 +24,11 @@ class WebSession final : public SessionLog {
   // so this answers without one.
   static std::unique_ptr<WebSession> open(std::string_view name, SessionText& read, std::string& refusal);
 
-  bool append(std::string_view text, std::string& reason) override;
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return name_; }
+
+ protected:
+  Result<void> write(std::string_view text) override;
 
  private:
   WebSession(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {}
@@ -35,7 +37,6 @@ class WebSession final : public SessionLog {
   std::string key_;   // the storage keys' common start
   std::string name_;  // for messages
   std::size_t size_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace platform

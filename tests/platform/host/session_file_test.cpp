@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
@@ -18,6 +19,12 @@ using platform::SessionHeader;
 using platform::SessionText;
 
 const std::string Header(SessionHeader);
+
+::testing::AssertionResult appends(SessionFile& file, std::string_view text) {
+  const auto appended = file.append(text);
+  if (appended) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << appended.reason();
+}
 
 // The error that opening path gives, or "" when it opens.
 std::string refusal(const std::string& path) {
@@ -56,8 +63,8 @@ TEST(SessionFile, ReadsWhatIsRecordedAndOnlyAppends) {
     SessionText contents;
     const auto file = SessionFile::open(path, contents);
     EXPECT_EQ(contents.script.boundaries.size(), 3u);
-    std::string reason;
-    EXPECT_TRUE(file->append("down left\n", reason)) << reason;
+    const auto appended = file->append("down left\n");
+    EXPECT_TRUE(appended) << appended.reason();
   }
   EXPECT_EQ(fileText(path), before + "down left\n");
   EXPECT_EQ(boundariesIn(path), 4u);
@@ -143,14 +150,13 @@ TEST(SessionFile, AFileDeletedMeanwhileIsMadeAgainWithAllItHeld) {
   const std::string path = scratchPath("deleted.session");
   SessionText contents;
   const auto file = SessionFile::open(path, contents);
-  std::string reason;
-  ASSERT_TRUE(file->append("key alt+l\n", reason)) << reason;
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
   EXPECT_EQ(file->takeNotice(), "");
   std::filesystem::remove(path);
-  ASSERT_TRUE(file->append("move 1 2\n", reason)) << reason;
+  ASSERT_TRUE(appends(*file, "move 1 2\n"));
   EXPECT_EQ(file->takeNotice(), path + ": deleted while the editor ran; made again with all it held");
   EXPECT_EQ(file->takeNotice(), "") << "said once";
-  ASSERT_TRUE(file->append("down left\n", reason)) << reason;
+  ASSERT_TRUE(appends(*file, "down left\n"));
   EXPECT_EQ(fileText(path), Header + "key alt+l\nmove 1 2\ndown left\n");
   EXPECT_EQ(std::filesystem::status(path).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
@@ -163,14 +169,16 @@ TEST(SessionFile, AFileReplacedMeanwhileTakesNothingMoreAndTheOtherIsLeftAsItIs)
   const std::string path = scratchPath("replaced.session");
   SessionText contents;
   const auto file = SessionFile::open(path, contents);
-  std::string reason;
-  ASSERT_TRUE(file->append("key alt+l\n", reason)) << reason;
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
   const std::string other = Header + "key alt+r\n";
   writeText(path + ".new", other);
   std::filesystem::rename(path + ".new", path);
-  EXPECT_FALSE(file->append("move 1 2\n", reason));
-  EXPECT_EQ(reason, "another file took its place, which is left as it is");
-  EXPECT_FALSE(file->append("down left\n", reason)) << "nothing more";
+  const auto refused = file->append("move 1 2\n");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), "another file took its place, which is left as it is");
+  const auto after = file->append("down left\n");
+  ASSERT_FALSE(after) << "nothing more";
+  EXPECT_EQ(after.reason(), "an earlier write failed");
   EXPECT_EQ(fileText(path), other);
   EXPECT_EQ(refusal(path), "") << "the other file is free for another program";
 }
