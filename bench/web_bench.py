@@ -1,9 +1,10 @@
 """Figures of the editor's page in headless Chromium, each beside its bound
 from the same run: idle CPU and navigation to first picture beside an empty
 page, the bytes of every file the page's folder holds, the first picture
-and the loading line on DevTools' phone profile, event to presented picture
-with 0, 1 and 1,000 elements selected, and the wasm instance's linear
-memory. Prints the tables for docs/performance.md.
+and the loading line on DevTools' phone profile, the layout shift after
+the first paint, event to presented picture with 0, 1 and 1,000 elements
+selected (by mouse, and by touch with 0 and 1), and the wasm instance's
+linear memory. Prints the tables for docs/performance.md.
 
     web_bench.py PAGE_DIR [RUNS]"""
 
@@ -166,6 +167,34 @@ def phone_figures(browser, url, runs):
     return median(pictures), median(loadings), median(after_html)
 
 
+# A window where the screen is not its own 640x480, each file late enough
+# that the page paints before its scripts have run.
+SHIFT_WIDTH, SHIFT_HEIGHT, SHIFT_LATENCY = 1400, 1100, 150
+LAYOUT_SHIFTS = ("window.shifts = []; new PerformanceObserver(list => shifts.push(...list.getEntries()"
+                 ".map(entry => entry.value))).observe({type: 'layout-shift', buffered: true});")
+
+
+def layout_shifts(browser, url, runs):
+    """The most layout shift of runs loads, a second after the first picture."""
+    worst = 0
+    for _ in range(runs):
+        page = browser.new_page()
+        page.call('Network.enable')
+        page.call('Network.setCacheDisabled', cacheDisabled=True)
+        page.call('Network.setBypassServiceWorker', bypass=True)
+        page.call('Network.emulateNetworkConditions', offline=False, latency=SHIFT_LATENCY, downloadThroughput=-1,
+                  uploadThroughput=-1)
+        page.call('Emulation.setDeviceMetricsOverride', width=SHIFT_WIDTH, height=SHIFT_HEIGHT, deviceScaleFactor=1,
+                  mobile=False)
+        page.before_load(INSTRUMENTS + LAYOUT_SHIFTS)
+        page.open(url)
+        page.wait_until('window.presents.length > 0', timeout=60)
+        time.sleep(1)
+        worst = max(worst, sum(page.evaluate('shifts')))
+        page.close()
+    return worst
+
+
 def whole_page_figures(browser, url, editor, runs):
     starts, idles, scripts = [], [], []
     for _ in range(runs):
@@ -180,9 +209,11 @@ def whole_page_figures(browser, url, editor, runs):
 
 
 class Grid:
-    """The editor in a page, driven with batches of real input events."""
+    """The editor in a page, driven with batches of real input events; the
+    drag after the grid by the mouse or, with finger, by touch."""
 
-    def __init__(self, browser, url):
+    def __init__(self, browser, url, finger=False):
+        self.finger = finger
         self.page = open_page(browser, url, MOTION_CLOCK)
         self.page.wait_until('window.presents.length > 0')
         box = canvas_box(self.page)
@@ -221,8 +252,18 @@ class Grid:
             self.send([self.mouse('mouseMoved', centre, 0), self.mouse('mousePressed', centre, 1),
                        self.mouse('mouseReleased', centre, 0)])
 
+    def touch(self, kind, p):
+        x, y = self.at(p)
+        return ('Input.dispatchTouchEvent', {'type': kind, 'touchPoints': [{'x': x, 'y': y, 'id': 0}]})
+
     def grab(self, p):
-        self.send([self.mouse('mouseMoved', p, 0), self.mouse('mousePressed', p, 1)])
+        if self.finger:
+            self.send([self.touch('touchStart', p)])
+        else:
+            self.send([self.mouse('mouseMoved', p, 0), self.mouse('mousePressed', p, 1)])
+
+    def drag_motion(self, p):
+        return self.touch('touchMove', p) if self.finger else self.mouse('mouseMoved', p, 1)
 
     def motion_times(self, p):
         """Event to present and listener to present, in ms, for each of a
@@ -231,7 +272,7 @@ class Grid:
         from_event, from_listener = [], []
         for i in range(MOTIONS):
             count = self.page.evaluate('presents.length')
-            self.send([self.mouse('mouseMoved', (p[0] + (i % 2 == 0), p[1]), 1)])
+            self.send([self.drag_motion((p[0] + (i % 2 == 0), p[1]))])
             shown = self.page.wait_until(f'presents.length > {count} && [motions.at(-1), presents[{count}]]')
             if not shown:
                 raise devtools.DevToolsError(f'motion {i} was never presented')
@@ -256,8 +297,8 @@ class Grid:
             ' return free; })()]')
 
 
-def latency_figures(browser, url, selected):
-    grid = Grid(browser, url)
+def latency_figures(browser, url, selected, finger=False):
+    grid = Grid(browser, url, finger)
     grid.draw(max(selected, 1))
     grid.select(selected)
     # A press on an element, or on empty space when none is selected.
@@ -289,15 +330,16 @@ def report(page_dir, runs):
         files = every_file(page_dir, {name for name, _ in loaded_bytes(page)})
         page.close()
         phone = phone_figures(browser, editor_server.url, runs)
+        shifts = layout_shifts(browser, editor_server.url, runs)
         latencies = {}
-        for selected in (0, 1, 1000):
-            samples = [latency_figures(browser, editor_server.url, selected) for _ in range(runs)]
-            latencies[selected] = [
+        for selected, finger in ((0, False), (1, False), (1000, False), (0, True), (1, True)):
+            samples = [latency_figures(browser, editor_server.url, selected, finger) for _ in range(runs)]
+            latencies[(selected, finger)] = [
                 median([median(times[0]) for times, _ in samples]),
                 median([percentile(times[0], 0.9) for times, _ in samples]),
                 median([median(times[1]) for times, _ in samples]),
                 median([percentile(times[1], 0.9) for times, _ in samples])]
-            if selected == MEMORY_SELECTED:
+            if selected == MEMORY_SELECTED and not finger:
                 memory = samples[0][1][0]
                 free = median([left for _, (_, left) in samples])
         editor_server.close()
@@ -322,17 +364,22 @@ def report(page_dir, runs):
           f' cached): navigation start to first picture {phone[0]:.0f} ms; the loading line shown'
           f' {phone[1]:.0f} ms after navigation start, {phone[2]:.0f} ms after the HTML arrived.')
     print()
+    print(f'Layout shift after the first paint (the sum of the layout-shift entries a PerformanceObserver saw,'
+          f' {SHIFT_WIDTH}x{SHIFT_HEIGHT} window, each file {SHIFT_LATENCY} ms late), the most of {runs} loads:'
+          f' {shifts:.4f}.')
+    print()
     print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after'
           f' {MEMORY_SELECTED:,} elements and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
           f'{MOTIONS} motions a run)')
     print()
-    print('| selected | event to present, median ms | 90th percentile | listener to present, median ms |'
+    print('| selected | drag by | event to present, median ms | 90th percentile | listener to present, median ms |'
           ' 90th percentile |')
-    print('| --- | --- | --- | --- | --- |')
-    for selected, figures in latencies.items():
-        print(f'| {selected} | ' + ' | '.join(f'{value:.2f}' for value in figures) + ' |')
+    print('| --- | --- | --- | --- | --- | --- |')
+    for (selected, finger), figures in latencies.items():
+        print(f'| {selected} | {"touch" if finger else "mouse"} | ' + ' | '.join(f'{value:.2f}' for value in figures)
+              + ' |')
 
 
 if __name__ == '__main__':

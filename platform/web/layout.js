@@ -19,7 +19,7 @@
 
   const editor = document.getElementById('editor');
   const stage = document.getElementById('stage');
-  const screen = document.getElementById('screen');
+  const screenBox = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
   const fitButton = document.getElementById('fit');
   const panelToggle = document.getElementById('panel-toggle');
@@ -97,8 +97,8 @@
     canvas.style.height = `${height}px`;
     const room = stage.getBoundingClientRect();
     const onDevicePixel = length => Math.round(length * ratio) / ratio;
-    screen.style.left = `${onDevicePixel(room.left + (room.width - width) / 2) - room.left}px`;
-    screen.style.top = `${onDevicePixel(room.top + (room.height - height) / 2) - room.top}px`;
+    screenBox.style.left = `${onDevicePixel(room.left + (room.width - width) / 2) - room.left}px`;
+    screenBox.style.top = `${onDevicePixel(room.top + (room.height - height) / 2) - room.top}px`;
   }
 
   // A CSS length holds a little less than its written value, so each side
