@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/input_script.h"
@@ -107,6 +109,19 @@ class SessionWindowTest : public ::testing::Test {
   }
 
   std::string errors() { return editor->process().errors(); }
+
+  // The screen once two reads a moment apart agree, cursor included.
+  platform::Framebuffer steadyScreen() {
+    const auto deadline = Clock::now() + Patience;
+    std::optional<platform::Framebuffer> last = editor->screenShown();
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      std::optional<platform::Framebuffer> now = editor->screenShown();
+      if ((now && last && *now == *last) || Clock::now() > deadline)
+        return now.value_or(platform::Framebuffer{});
+      last = std::move(now);
+    }
+  }
 
   std::unique_ptr<XSession> x;
   std::unique_ptr<ProgramWindow> editor;
@@ -341,6 +356,73 @@ TEST_F(SessionWindowTest, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder
     }
     closeWindow();
   }
+}
+
+// Real input (tools, drags, clicks, the pointer wandering) and the program
+// killed, again and again: at a random moment with the input under way, or
+// once the window shows all it was given. Every time the session opens, and
+// diagram-replay of it gives exactly the screen that the window showed: the
+// killed one's when it had shown everything, the reopened one's otherwise.
+TEST_F(SessionWindowTest, KilledAtRandomMomentsTheSessionAlwaysReplaysToTheWindowsPicture) {
+  const unsigned seed = 20261226;
+  std::printf("kill test: seed %u\n", seed);
+  std::mt19937 random(seed);
+  const auto point = [&random] { return Point(40 + random() % 560, 40 + random() % 400); };
+  const unsigned long tools[] = {XK_l, XK_r, XK_e, XK_s};
+  const Point rest(600, 20);
+  for (int run = 0; run < 6; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
+    start();
+    editor->pointTo(rest);
+    const platform::Framebuffer opened = steadyScreen();
+    closeWindow();
+    EXPECT_EQ(differences(replayed(session), opened), "") << "as the window opened it";
+
+    start();
+    const int actions = 5 + static_cast<int>(random() % 25);
+    for (int action = 0; action < actions; ++action) {
+      switch (random() % 4) {
+        case 0:
+          editor->type(tools[random() % std::size(tools)], {XK_Alt_L});
+          break;
+        case 1:
+          editor->pointTo(point());
+          std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+          editor->dragTo(point(), point());
+          editor->release();
+          break;
+        case 2:
+          for (int step = 0; step < 20; ++step) editor->pointTo(point());
+          break;
+        default:
+          for (int step = 0; step < 5; ++step) editor->pointTo(point());
+          std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+          editor->click();
+          break;
+      }
+    }
+    if (random() % 2 == 0) editor->dragTo(point(), point());
+    if (run % 2 == 0) {
+      // Killed once the window has shown all it was given: nothing of it
+      // may be lost, down to the cursor's place.
+      const platform::Framebuffer shown = steadyScreen();
+      kill(editor->process().pid(), SIGKILL);
+      EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt)
+          << "ended by the signal";
+      EXPECT_EQ(differences(replayed(session), shown), "") << "as the killed window showed it";
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 40));
+      kill(editor->process().pid(), SIGKILL);
+      EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt)
+          << "ended by the signal";
+    }
+    editor->release();
+  }
+  start();
+  editor->pointTo(rest);
+  const platform::Framebuffer last = steadyScreen();
+  closeWindow();
+  EXPECT_EQ(differences(replayed(session), last), "");
 }
 
 // Recording that stops is told in the window's title as well as on standard
