@@ -56,8 +56,8 @@ platform::InputScript loadScript(const std::string& path) {
 void checkOutput(const std::string& out, const std::string& script) {
   if (out.empty()) failWith("cannot write \"\": the picture's file name is empty");
   if (out == StandardOutput) return;
-  if (const std::string refusal = platform::outputRefusal(out); !refusal.empty()) {
-    failWith("cannot write " + out + ": " + refusal);
+  if (const auto accepted = platform::outputAccepted(out); !accepted) {
+    failWith("cannot write " + out + ": " + accepted.reason());
   }
   struct stat target {};
   struct stat input {};
@@ -69,10 +69,11 @@ void checkOutput(const std::string& out, const std::string& script) {
 
 void savePicture(const platform::Framebuffer& picture, const std::optional<std::string>& out) {
   if (!out) return;
-  std::string reason;
-  std::unique_ptr<platform::OutputFile> file =
-      *out == StandardOutput ? platform::standardOutput() : platform::openOutputFile(*out, reason);
-  if (!file || !platform::savePng(picture, *file, &reason)) failWith("cannot write " + *out + ": " + reason);
+  auto file = *out == StandardOutput ? platform::standardOutput() : platform::openOutputFile(*out);
+  if (!file) failWith("cannot write " + *out + ": " + file.reason());
+  if (const auto saved = platform::savePng(picture, **file); !saved) {
+    failWith("cannot write " + *out + ": " + saved.reason());
+  }
 }
 
 }  // namespace

@@ -19,13 +19,12 @@ constexpr int BadUse = 2;
 // Reads the session so far, which the page replays before anything is shown.
 bool openSession(std::string_view name, platform::WebOptions& options) {
   platform::SessionText read;
-  std::string refusal;
-  auto log = platform::WebSession::open(name, read, refusal);
+  auto log = platform::WebSession::open(name, read);
   if (!log) {
-    std::fprintf(stderr, "diagram: %s\n", refusal.c_str());
+    std::fprintf(stderr, "diagram: %s\n", log.reason().c_str());
     return false;
   }
-  options.session = platform::keepSession(std::move(log), std::move(read));
+  options.session = platform::keepSession(std::move(*log), std::move(read));
   return true;
 }
 

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
   if (!platform::loadPng(argv[1], *screen)) failWith(std::string("cannot read ") + argv[1]);
   const platform::ColourImage icon = magnified(*screen, sizeFrom(argv[2]));
   const std::string out = argv[3];
-  const bool written = out.ends_with(".cpp") ? writeSource(icon, out) : platform::savePng(icon, out);
+  const bool written =
+      out.ends_with(".cpp") ? writeSource(icon, out) : static_cast<bool>(platform::savePng(icon, out));
   if (!written) failWith("cannot write " + out);
   return 0;
 }

@@ -55,39 +55,37 @@ Target targetOf(const std::string& path) {
 
 // Opened as it is, once more checked to be what was found: never a regular
 // file written over in place.
-std::unique_ptr<OutputFile> openStream(const std::string& path, std::string& reason) {
+Result<std::unique_ptr<OutputFile>> openStream(const std::string& path) {
   FileDescriptor opened(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-  if (!opened.isOpen()) {
-    reason = std::strerror(errno);
-    return nullptr;
-  }
+  if (!opened.isOpen()) return systemFailure();
   struct stat status {};
   if (::fstat(opened.get(), &status) != 0 || !(S_ISFIFO(status.st_mode) || S_ISCHR(status.st_mode))) {
-    reason = "it changed while it was opened";
-    return nullptr;
+    return Failure{"it changed while it was opened"};
   }
-  return std::make_unique<StreamFile>(std::move(opened));
+  return std::unique_ptr<OutputFile>(std::make_unique<StreamFile>(std::move(opened)));
 }
 
 }  // namespace
 
-std::string outputRefusal(const std::string& path) { return targetOf(path).reason; }
+Result<void> outputAccepted(const std::string& path) {
+  Target target = targetOf(path);
+  if (target.kind == Target::Kind::Refused) return Failure{std::move(target.reason)};
+  return {};
+}
 
-std::unique_ptr<OutputFile> openOutputFile(const std::string& path, std::string& reason) {
-  const Target target = targetOf(path);
+Result<std::unique_ptr<OutputFile>> openOutputFile(const std::string& path) {
+  Target target = targetOf(path);
   switch (target.kind) {
     case Target::Kind::Refused:
-      reason = target.reason;
-      return nullptr;
+      return Failure{std::move(target.reason)};
     case Target::Kind::Stream:
-      return openStream(target.path, reason);
+      return openStream(target.path);
     case Target::Kind::Replaced:
       break;
   }
   auto file = std::make_unique<ReplacementFile>(target.path);
-  if (file->isOpen()) return file;
-  reason = file->reason();
-  return nullptr;
+  if (!file->isOpen()) return Failure{file->reason()};
+  return std::unique_ptr<OutputFile>(std::move(file));
 }
 
 std::unique_ptr<OutputFile> standardOutput() { return std::make_unique<StreamFile>(STDOUT_FILENO); }

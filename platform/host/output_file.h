@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/result.h"
+
 namespace platform {
 
 // A file being written whole: once every byte is written, commit() puts it
@@ -21,16 +23,15 @@ class OutputFile {
   virtual const std::string& reason() const = 0;
 };
 
-// Why path cannot take a file that a program writes, without opening
-// anything; empty when it can. A file that exists and is not a regular one
+// Whether path can take a file that a program writes, found without opening
+// anything. A file that exists and is not a regular one
 // is never replaced: a pipe or a character device (a terminal, /dev/null)
 // is written into as it is; a directory, a block device or a socket is
 // refused, naming its kind. A symbolic link is followed: to a regular file,
 // that file is replaced, the link kept; to nothing, it is refused.
-std::string outputRefusal(const std::string& path);
-// The file for path, as outputRefusal() tells; null with the reason when
-// it cannot be had.
-std::unique_ptr<OutputFile> openOutputFile(const std::string& path, std::string& reason);
+Result<void> outputAccepted(const std::string& path);
+// The file for path, as outputAccepted() tells.
+Result<std::unique_ptr<OutputFile>> openOutputFile(const std::string& path);
 // Standard output, written as it is.
 std::unique_ptr<OutputFile> standardOutput();
 

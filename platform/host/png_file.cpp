@@ -118,52 +118,46 @@ bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette
   return ours;
 }
 
-// The reason of a failure, for a caller that asked for one.
-bool failed(std::string* reason, const std::string& why) {
-  if (reason != nullptr) *reason = why;
-  return false;
-}
-
-bool savePixels(const Pixels& picture, OutputFile& file, std::string* reason) {
-  if (!picture.holdColourValues()) return failed(reason, "the picture holds values that are no colour");
+Result<void> savePixels(const Pixels& picture, OutputFile& file) {
+  if (!picture.holdColourValues()) return Failure{"the picture holds values that are no colour"};
   const auto palette = egaPalette();
   if (!writeIndexed(file, picture, palette.data())) {
-    return failed(reason, file.reason().empty() ? "the PNG library failed" : file.reason());
+    return Failure{file.reason().empty() ? "the PNG library failed" : file.reason()};
   }
-  if (!file.commit()) return failed(reason, file.reason());
-  return true;
+  if (!file.commit()) return Failure{file.reason()};
+  return {};
 }
 
-bool savePixels(const Pixels& picture, const std::string& path, std::string* reason) {
-  std::string why;
-  const std::unique_ptr<OutputFile> file = openOutputFile(path, why);
-  if (!file) return failed(reason, why);
-  return savePixels(picture, *file, reason);
+Result<void> savePixels(const Pixels& picture, const std::string& path) {
+  const Result<std::unique_ptr<OutputFile>> file = openOutputFile(path);
+  if (!file) return file.failure();
+  return savePixels(picture, **file);
 }
 
 }  // namespace
 
-bool savePng(const Framebuffer& picture, const std::string& path, std::string* reason) {
-  return savePixels(pixelsOf(picture), path, reason);
+Result<void> savePng(const Framebuffer& picture, const std::string& path) {
+  return savePixels(pixelsOf(picture), path);
 }
 
-bool savePng(const Framebuffer& picture, OutputFile& file, std::string* reason) {
-  return savePixels(pixelsOf(picture), file, reason);
+Result<void> savePng(const Framebuffer& picture, OutputFile& file) {
+  return savePixels(pixelsOf(picture), file);
 }
 
-bool savePng(const ColourImage& image, const std::string& path, std::string* reason) {
-  return savePixels(Pixels{image.pixels.data(), image.width, image.height, image.transparent}, path, reason);
+Result<void> savePng(const ColourImage& image, const std::string& path) {
+  return savePixels(Pixels{image.pixels.data(), image.width, image.height, image.transparent}, path);
 }
 
-// The picture changes only once the whole file has been read and checked.
-bool loadPng(const std::string& path, Framebuffer& picture) {
+Result<void> loadPng(const std::string& path, Framebuffer& picture) {
   File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return false;
+  if (!file) return systemFailure();
   const auto palette = egaPalette();
   auto loaded = std::make_unique<Framebuffer>();
-  if (!readIndexed(file.get(), *loaded, palette.data()) || !holdsColourValues(*loaded)) return false;
+  if (!readIndexed(file.get(), *loaded, palette.data()) || !holdsColourValues(*loaded)) {
+    return Failure{"not a picture of the screen as the editor saves one"};
+  }
   picture = *loaded;
-  return true;
+  return {};
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host/output_file.h"
+#include "platform/host/result.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
@@ -21,16 +22,17 @@ struct ColourImage {
 };
 
 // A picture as an indexed PNG whose palette is the 64 EGA colours, so that
-// reading it back gives the stored values. All return false on failure.
-// Saving replaces a regular file at path only once the new one is complete
-// and on the disk (see ReplacementFile), and never replaces what is no
-// regular file (see openOutputFile); on failure, reason (when given) says
-// why.
-bool savePng(const Framebuffer& picture, const std::string& path, std::string* reason = nullptr);
+// reading it back gives the stored values. Saving replaces a regular file at
+// path only once the new one is complete and on the disk (see
+// ReplacementFile), and never replaces what is no regular file (see
+// openOutputFile).
+Result<void> savePng(const Framebuffer& picture, const std::string& path);
 // Into file, committed once whole.
-bool savePng(const Framebuffer& picture, OutputFile& file, std::string* reason = nullptr);
-bool loadPng(const std::string& path, Framebuffer& picture);
+Result<void> savePng(const Framebuffer& picture, OutputFile& file);
+// Only a picture that savePng could have written is read; picture changes
+// only once all of it has been.
+Result<void> loadPng(const std::string& path, Framebuffer& picture);
 // REQUIRES: image.pixels holds width * height values.
-bool savePng(const ColourImage& image, const std::string& path, std::string* reason = nullptr);
+Result<void> savePng(const ColourImage& image, const std::string& path);
 
 }  // namespace platform

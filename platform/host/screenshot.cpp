@@ -103,34 +103,31 @@ std::string screenshotName(const std::tm& time, int attempt) {
   return name + ".png";
 }
 
-std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
-                                           const std::vector<std::string>& folders, const std::tm& time,
-                                           std::string& reason) {
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vector<std::string>& folders,
+                                    const std::tm& time) {
   std::string skipped;
   for (const std::string& folder : folders) {
     int attempt = 1;
     while (attempt <= MaxAttempts && exists(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
     if (attempt > MaxAttempts) {
-      reason = "too many screenshots named " + inFolder(folder, screenshotName(time, 1)) + " already";
-      return std::nullopt;
+      return Failure{"too many screenshots named " + inFolder(folder, screenshotName(time, 1)) + " already"};
     }
     const std::string path = inFolder(folder, screenshotName(time, attempt));
-    std::string why;
-    if (savePng(picture, path, &why)) return SavedPicture{path, skipped};
-    why.insert(0, "cannot write " + path + ": ");
+    const Result<void> saved = savePng(picture, path);
+    if (saved) return SavedPicture{path, skipped};
+    const std::string why = "cannot write " + path + ": " + saved.reason();
     skipped += (skipped.empty() ? "" : "; ") + why;
     // A full disk or a file size limit would stop the next folder too.
     if (!refusesFiles(why)) break;
   }
-  reason = folders.empty() ? "no folder to save it in" : skipped;
-  return std::nullopt;
+  return Failure{folders.empty() ? "no folder to save it in" : skipped};
 }
 
-std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture, std::string& reason) {
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), local, reason);
+  return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), local);
 }
 
 }  // namespace platform

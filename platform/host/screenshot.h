@@ -1,10 +1,10 @@
 #pragma once
 
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/result.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {
@@ -40,11 +40,10 @@ struct SavedPicture {
 
 // Saves the picture as an indexed PNG in the first of folders that takes it,
 // named after the time and never over an existing file. Returns where it
-// went, or nullopt with the reason.
-std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture,
-                                           const std::vector<std::string>& folders, const std::tm& time,
-                                           std::string& reason);
+// went.
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vector<std::string>& folders,
+                                    const std::tm& time);
 // Now, among the folders that the process's surroundings give.
-std::optional<SavedPicture> saveScreenshot(const Framebuffer& picture, std::string& reason);
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture);
 
 }  // namespace platform

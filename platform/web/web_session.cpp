@@ -70,18 +70,14 @@ using Text = std::unique_ptr<char, FreeText>;
 
 }  // namespace
 
-std::unique_ptr<WebSession> WebSession::open(std::string_view name, SessionText& read, std::string& refusal) {
-  if (!fitName(name)) {
-    refusal = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
-    return nullptr;
-  }
+Result<std::unique_ptr<WebSession>> WebSession::open(std::string_view name, SessionText& read) {
+  if (!fitName(name)) return Failure{"a session's name is 1 to 64 letters, digits, '.', '_' or '-'"};
   std::unique_ptr<WebSession> session(
       new WebSession("diagram-session:" + std::string(name), "session \"" + std::string(name) + "\""));
   try {
     session->read(read);
   } catch (const SessionError& error) {
-    refusal = error.what();
-    return nullptr;
+    return Failure{error.what()};
   }
   return session;
 }

@@ -17,12 +17,12 @@ namespace platform {
 class WebSession final : public SessionLog {
  public:
   // Reads the session stored under name into read (its repair already
-  // stored). Null, with the reason in refusal, when the name is no fit name,
-  // the stored text is not a session, or the storage cannot be used; what is
-  // stored is then left as it was. The page catches exceptions only in the
+  // stored). Fails when the name is no fit name, the stored text is not a
+  // session, or the storage cannot be used; what is stored is then left as
+  // it was. The page catches exceptions only in the
   // files that refuse a session, which the program's loop never awaits in,
   // so this answers without one.
-  static std::unique_ptr<WebSession> open(std::string_view name, SessionText& read, std::string& refusal);
+  static Result<std::unique_ptr<WebSession>> open(std::string_view name, SessionText& read);
 
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return name_; }

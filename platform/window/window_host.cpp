@@ -261,15 +261,15 @@ void WindowHost::present() {
 // What the window shows is saved: a picture not presented yet is shown first.
 void WindowHost::printScreen() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, mouse_);
-  std::string reason;
-  if (const auto saved = saveScreenshot(picture(), reason)) {
+  const Result<SavedPicture> saved = saveScreenshot(picture());
+  if (saved) {
     notice_.picture("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
     std::printf("%s\n", saved->path.c_str());
     std::fflush(stdout);
     return;
   }
-  notice_.picture("cannot save the screen: " + reason);
-  std::fprintf(stderr, "diagram: cannot save the screen: %s\n", reason.c_str());
+  notice_.picture("cannot save the screen: " + saved.reason());
+  std::fprintf(stderr, "diagram: cannot save the screen: %s\n", saved.reason().c_str());
 }
 
 void WindowHost::endAtSignal() {

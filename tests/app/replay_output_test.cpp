@@ -40,7 +40,7 @@ bool isPng(const std::string& bytes) {
   const std::string path = scratchPath("check.png");
   writeText(path, bytes);
   platform::Framebuffer picture;
-  return platform::loadPng(path, picture);
+  return static_cast<bool>(platform::loadPng(path, picture));
 }
 
 // "-" is standard output, as for other command-line tools; /dev/stdout, a

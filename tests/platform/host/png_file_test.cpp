@@ -155,19 +155,19 @@ TEST(PngFile, ImageWithATransparentColourLetsItShowWhatIsBehind) {
 }
 
 TEST(PngFile, SavingFailsWithTheReasonWhenTheFileCannotBeWritten) {
-  std::string reason;
-  EXPECT_FALSE(platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png"), &reason));
-  EXPECT_EQ(reason, "No such file or directory");
+  const auto saved = platform::savePng(Framebuffer{}, scratchPath("no_such_directory/picture.png"));
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.reason(), "No such file or directory");
 }
 
 TEST(PngFile, SavingRefusesValuesThatAreNoColour) {
   auto picture = std::make_unique<Framebuffer>();
   picture->at(5, 5) = 64;
-  std::string reason;
-  EXPECT_FALSE(platform::savePng(*picture, scratchPath("bad_value.png"), &reason));
-  EXPECT_EQ(reason, "the picture holds values that are no colour");
+  const auto screen = platform::savePng(*picture, scratchPath("bad_value.png"));
+  ASSERT_FALSE(screen);
+  EXPECT_EQ(screen.reason(), "the picture holds values that are no colour");
   const platform::ColourImage image{2, 1, {0, 64}, {}};
-  reason.clear();
-  EXPECT_FALSE(platform::savePng(image, scratchPath("bad_image_value.png"), &reason));
-  EXPECT_EQ(reason, "the picture holds values that are no colour");
+  const auto other = platform::savePng(image, scratchPath("bad_image_value.png"));
+  ASSERT_FALSE(other);
+  EXPECT_EQ(other.reason(), "the picture holds values that are no colour");
 }

@@ -45,10 +45,10 @@ PictureSurroundings homeWithPictures(const std::string& line) {
 
 TEST(Screenshot, TheSecondPictureWithinOneSecondReplacesNotTheFirst) {
   const std::string folder = scratchFolder();
-  std::string reason;
-  const auto first = platform::saveScreenshot(pictureWithDot(1), {folder}, someSecond(), reason);
-  const auto second = platform::saveScreenshot(pictureWithDot(2), {folder}, someSecond(), reason);
-  ASSERT_TRUE(first && second) << reason;
+  const auto first = platform::saveScreenshot(pictureWithDot(1), {folder}, someSecond());
+  ASSERT_TRUE(first) << first.reason();
+  const auto second = platform::saveScreenshot(pictureWithDot(2), {folder}, someSecond());
+  ASSERT_TRUE(second) << second.reason();
   EXPECT_EQ(first->path, folder + "/diagram-2026-12-26-061810.png");
   EXPECT_EQ(second->path, folder + "/diagram-2026-12-26-061810-2.png");
   platform::Framebuffer saved;
@@ -118,13 +118,13 @@ TEST(Screenshot, PicturesGoToTheCurrentFolderOnlyWhenTheUserChoseIt) {
 // disk or a size limit would stop any folder: the picture goes nowhere else.
 TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
   const std::string pictures = scratchFolder();
-  std::string reason;
-  const auto saved = platform::saveScreenshot(pictureWithDot(3), {"/sys", pictures}, someSecond(), reason);
-  ASSERT_TRUE(saved) << reason;
+  const auto saved = platform::saveScreenshot(pictureWithDot(3), {"/sys", pictures}, someSecond());
+  ASSERT_TRUE(saved) << saved.reason();
   EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
   EXPECT_EQ(saved->skipped, "cannot write /sys/diagram-2026-12-26-061810.png: Permission denied");
-  EXPECT_FALSE(platform::saveScreenshot(pictureWithDot(3), {"/sys", "/proc"}, someSecond(), reason));
-  EXPECT_EQ(reason,
+  const auto nowhere = platform::saveScreenshot(pictureWithDot(3), {"/sys", "/proc"}, someSecond());
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.reason(),
             "cannot write /sys/diagram-2026-12-26-061810.png: Permission denied; cannot write "
             "/proc/diagram-2026-12-26-061810.png: No such file or directory");
 }
