@@ -59,6 +59,12 @@ NamedDisplays namedDisplays() {
   return named;
 }
 
+// X shows a window's surface from shared memory, which costs less than
+// SDL's other way, a renderer's texture; Wayland has only that other way.
+void chooseWindowSurface(std::string_view driver) {
+  if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 // SDL tries only the displays the environment names, unless SDL_VIDEODRIVER
 // chooses: left to itself it would look for a Wayland server that nothing
 // names, whose library complains on stderr, and fall back on a driver that
@@ -77,7 +83,10 @@ bool startVideo(std::string& reason) {
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && !invisibleDriver(driver)) return true;
+  if (driver != nullptr && !invisibleDriver(driver)) {
+    chooseWindowSurface(driver);
+    return true;
+  }
   reason = std::string("no display: SDL video driver \"") + (driver ? driver : "none") + "\" shows no window";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
@@ -91,7 +100,6 @@ void prepareSdl() {
   setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
@@ -173,6 +181,16 @@ bool WindowHost::createWindow(std::string& reason) {
   }
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   setWindowIcon(window_);
+  // Without a surface the window would never show a picture.
+  SDL_ClearError();
+  if (SDL_GetWindowSurface(window_) == nullptr) {
+    const std::string error = SDL_GetError();
+    reason = "no surface to draw the window with: " +
+             (error.empty() ? "SDL video driver \"" + std::string(SDL_GetCurrentVideoDriver()) + "\" has none" : error);
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    return false;
+  }
   notice_.showIn(window_);
   return true;
 }
