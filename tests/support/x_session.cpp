@@ -79,6 +79,8 @@ Display* connect(const char* name) {
 
 std::unique_ptr<XSession> XSession::open(std::string& reason) {
   const char* name = std::getenv("DISPLAY");
+  const bool compositor = name == nullptr || *name == '\0';
+  if (compositor) name = std::getenv("WESTON_X_DISPLAY");
   if (name == nullptr || *name == '\0') {
     reason = "no display: DISPLAY is not set";
     return nullptr;
@@ -100,7 +102,12 @@ std::unique_ptr<XSession> XSession::open(std::string& reason) {
     return nullptr;
   }
   XSetErrorHandler(ignoreErrors);
-  return std::unique_ptr<XSession>(new XSession(display));
+  std::unique_ptr<XSession> session(new XSession(display, compositor));
+  if (compositor && !session->waitForBareOutput(Clock::now() + std::chrono::seconds(10))) {
+    reason = std::string("Weston's output on ") + name + " still shows an earlier window";
+    return nullptr;
+  }
+  return session;
 }
 
 XSession::~XSession() {
@@ -108,14 +115,52 @@ XSession::~XSession() {
   XCloseDisplay(display_);
 }
 
+// Weston's clients have no X windows, and its output shows one client at a
+// time: the program's, once the background is covered.
 std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point deadline) {
   while (Clock::now() < deadline) {
-    if (const auto found = findWindowOf(DefaultRootWindow(display_), static_cast<unsigned long>(pid))) {
-      return found;
+    if (!compositor_) {
+      if (const auto found = findWindowOf(DefaultRootWindow(display_), static_cast<unsigned long>(pid))) {
+        return found;
+      }
+    } else if (const auto output = outputWindow(); output && !outputBare(*output)) {
+      return output;
     }
     std::this_thread::sleep_for(PollInterval);
   }
   return std::nullopt;
+}
+
+// A window that the previous program left would take the next one's input.
+bool XSession::waitForBareOutput(Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    if (const auto output = outputWindow(); output && outputBare(*output)) return true;
+    std::this_thread::sleep_for(PollInterval);
+  }
+  return false;
+}
+
+std::optional<XWindow> XSession::outputWindow() {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count) == 0) return std::nullopt;
+  std::optional<XWindow> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (viewable(display_, children[i])) found = children[i];
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The background is a colour no program's window shows in its corner,
+// which in the editor's is black.
+bool XSession::outputBare(XWindow output) {
+  XImage* corner = XGetImage(display_, output, 0, 0, 1, 1, AllPlanes, ZPixmap);
+  if (corner == nullptr) return false;
+  const bool bare = (XGetPixel(corner, 0, 0) & 0xFFFFFF) != 0;
+  XDestroyImage(corner);
+  return bare;
 }
 
 std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid) {
@@ -268,7 +313,10 @@ XWindow XSession::createDecoy() {
   return decoy;
 }
 
+// Weston's output window would take the request for itself and end the
+// compositor; a Wayland compositor's own close request has no X form.
 void XSession::requestClose(XWindow window) {
+  if (compositor_) return;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;

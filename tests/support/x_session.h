@@ -38,16 +38,22 @@ struct WindowImage {
 // real input through XTest, the focus moved as a window manager would, and
 // windows read back pixel by pixel. Xlib stays inside the .cpp, since its
 // names clash with the program's own.
+//
+// Without DISPLAY, it is the X server of WESTON_X_DISPLAY, where Weston
+// (scripts/with-weston) shows its output in a window and takes its seat's
+// input: the program, a Wayland client, fills that output window, which
+// stands for the program's window here.
 class XSession final {
  public:
-  // Null, with the reason, when DISPLAY is unset or the server lacks XTest
-  // or a true-colour screen.
+  // Null, with the reason, when neither display is named or the server
+  // lacks XTest or a true-colour screen.
   static std::unique_ptr<XSession> open(std::string& reason);
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
   ~XSession();
 
-  // The viewable top-level window of the process pid, once it has one.
+  // The viewable top-level window of the process pid, once it has one;
+  // under Weston, the output window once a program's window fills it.
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
   std::optional<WindowImage> capture(XWindow window);
@@ -76,14 +82,20 @@ class XSession final {
   void focus(XWindow window);
   // A small window of this session's own, viewable, to take the focus.
   XWindow createDecoy();
-  // What a window manager sends when the user closes the window.
+  // What a window manager sends when the user closes the window; nothing
+  // under Weston.
   void requestClose(XWindow window);
 
  private:
-  explicit XSession(_XDisplay* display) : display_(display) {}
+  XSession(_XDisplay* display, bool compositor) : display_(display), compositor_(compositor) {}
   std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
+  bool waitForBareOutput(Clock::time_point deadline);
+  std::optional<XWindow> outputWindow();
+  // The compositor shows its background, not a program's window.
+  bool outputBare(XWindow output);
 
   _XDisplay* display_;
+  bool compositor_;
   std::vector<XWindow> decoys_;
 };
 

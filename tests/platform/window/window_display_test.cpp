@@ -83,8 +83,11 @@ Uint32 openWindowId() {
 // Opens the screen in the window host's window; the reason why not when
 // there is no display to open it on.
 std::optional<std::string> openWindowScreen() {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') return "no display: DISPLAY is not set";
+  const auto named = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
   platform::useWindowHost();
   int driver = DETECT;
   int mode = 0;
