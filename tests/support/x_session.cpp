@@ -103,7 +103,7 @@ std::unique_ptr<XSession> XSession::open(std::string& reason) {
   }
   XSetErrorHandler(ignoreErrors);
   std::unique_ptr<XSession> session(new XSession(display, compositor));
-  if (compositor && !session->waitForBareOutput(Clock::now() + std::chrono::seconds(10))) {
+  if (compositor && !session->readyOutput()) {
     reason = std::string("Weston's output on ") + name + " still shows an earlier window";
     return nullptr;
   }
@@ -132,9 +132,16 @@ std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point de
 }
 
 // A window that the previous program left would take the next one's input.
-bool XSession::waitForBareOutput(Clock::time_point deadline) {
+// Weston gives the keyboard, when its output window first takes the focus,
+// to the window that had it before, none: taken before a program starts,
+// it leaves the program's window the keyboard that the shell gives it.
+bool XSession::readyOutput() {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
-    if (const auto output = outputWindow(); output && outputBare(*output)) return true;
+    if (const auto output = outputWindow(); output && outputBare(*output)) {
+      focus(*output);
+      return true;
+    }
     std::this_thread::sleep_for(PollInterval);
   }
   return false;
@@ -144,7 +151,8 @@ std::optional<XWindow> XSession::outputWindow() {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count) == 0) return std::nullopt;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count) == 0)
+    return std::nullopt;
   std::optional<XWindow> found;
   for (unsigned i = 0; i < count && !found; ++i) {
     if (viewable(display_, children[i])) found = children[i];

@@ -89,7 +89,8 @@ class XSession final {
  private:
   XSession(_XDisplay* display, bool compositor) : display_(display), compositor_(compositor) {}
   std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
-  bool waitForBareOutput(Clock::time_point deadline);
+  // Once no earlier window shows, the focus on the output window.
+  bool readyOutput();
   std::optional<XWindow> outputWindow();
   // The compositor shows its background, not a program's window.
   bool outputBare(XWindow output);

@@ -87,7 +87,8 @@ std::optional<std::string> openWindowScreen() {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
   };
-  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY")) return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+  if (!named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+    return "no display: DISPLAY and WAYLAND_DISPLAY are not set";
   platform::useWindowHost();
   int driver = DETECT;
   int mode = 0;
