@@ -112,6 +112,14 @@ void wakeForSignal() {
   SDL_PushEvent(&wake);
 }
 
+// Why SDL made no window surface: its error, or none when its driver has
+// no surface to give.
+std::string surfaceError() {
+  const std::string error = SDL_GetError();
+  if (!error.empty()) return error;
+  return std::string("SDL video driver \"") + SDL_GetCurrentVideoDriver() + "\" has none";
+}
+
 // The scale asked for (0: the largest), as far as the desktop has room for
 // it: a window larger than the desktop could not be seen whole, and at the
 // largest scale would take hundreds of megabytes.
@@ -184,9 +192,7 @@ bool WindowHost::createWindow(std::string& reason) {
   // Without a surface the window would never show a picture.
   SDL_ClearError();
   if (SDL_GetWindowSurface(window_) == nullptr) {
-    const std::string error = SDL_GetError();
-    reason = "no surface to draw the window with: " +
-             (error.empty() ? "SDL video driver \"" + std::string(SDL_GetCurrentVideoDriver()) + "\" has none" : error);
+    reason = "no surface to draw the window with: " + surfaceError();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     return false;

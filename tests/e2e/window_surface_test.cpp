@@ -14,7 +14,8 @@ namespace {
 // rather than waiting for ever for a picture it cannot show.
 TEST(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland == nullptr || *wayland == '\0') GTEST_SKIP() << "no Wayland display: WAYLAND_DISPLAY is not set";
+  if (wayland == nullptr || *wayland == '\0')
+    GTEST_SKIP() << "no Wayland display: WAYLAND_DISPLAY is not set";
   ChildProcess::Options options;
   options.environment = {"SDL_VIDEODRIVER=wayland", "SDL_FRAMEBUFFER_ACCELERATION=0"};
   options.unset = {"DISPLAY"};
