@@ -115,7 +115,7 @@ void wakeForSignal() {
 // Why SDL made no window surface: its error, or none when its driver has
 // no surface to give.
 std::string surfaceError() {
-  const std::string error = SDL_GetError();
+  std::string error = SDL_GetError();
   if (!error.empty()) return error;
   return std::string("SDL video driver \"") + SDL_GetCurrentVideoDriver() + "\" has none";
 }
