@@ -54,6 +54,27 @@ ProgramWindow::ProgramWindow(XSession& x, const std::string& program, const Chil
   pointTo(pointer_);
 }
 
+bool ProgramWindow::cursorFollows() {
+  const Point start = pointer_;
+  const auto deadline = Clock::now() + Patience;
+  for (int step = 0; Clock::now() < deadline; ++step) {
+    // The arrow is white just inside its hot spot.
+    const Point probe(100 + step % 2, 100);
+    pointTo(probe);
+    std::this_thread::sleep_for(CaptureInterval);
+    const auto image = x_.capture(window_);
+    if (!image) continue;
+    const ScreenPlacement screen = ScreenPlacement::inWindow(image->width, image->height);
+    const std::uint32_t inside =
+        image->at(screen.left + (probe.x + 1) * screen.scale, screen.top + (probe.y + 1) * screen.scale);
+    if (inside == 0xFFFFFF) {
+      pointTo(start);
+      return true;
+    }
+  }
+  return false;
+}
+
 ScreenPlacement ProgramWindow::placement() {
   const WindowGeometry size = x_.geometry(window_);
   return ScreenPlacement::inWindow(size.width, size.height);

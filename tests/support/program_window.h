@@ -51,6 +51,11 @@ class ProgramWindow final {
   // keyboard lacks one of them.
   bool type(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
   void takeFocus() { x_.focus(window_); }
+  // Moves the pointer until the program draws its cursor there, then back.
+  // A Wayland client hears of the pointer only once the compositor has told
+  // its window that the pointer came in, which may come after the window
+  // shows: until then a press would land where the cursor was before.
+  bool cursorFollows();
 
   // Polls the window until it shows expected, apart from the cursor's square
   // at the pointer, with black around the screen. Returns what still differed

@@ -38,6 +38,12 @@ class WindowTest : public ProgramWindowTest {
  protected:
   WindowTest() : ProgramWindowTest(DIAGRAM) {}
 
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure() || !x->underCompositor()) return;
+    ASSERT_TRUE(window->cursorFollows()) << "the editor's cursor never followed the pointer";
+  }
+
   void dragTo(Point from, Point to) { window->dragTo(from, to); }
 
   void expectScreen(const std::vector<Figure>& figures, const std::string& moment) {

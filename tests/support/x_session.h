@@ -52,6 +52,9 @@ class XSession final {
   XSession& operator=(const XSession&) = delete;
   ~XSession();
 
+  // True for Weston's X server, where the output window stands for the
+  // program's.
+  bool underCompositor() const { return compositor_; }
   // The viewable top-level window of the process pid, once it has one;
   // under Weston, the output window once a program's window fills it.
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
