@@ -71,6 +71,41 @@ TEST_F(WindowTest, AButtonLetGoOutsideAfterComingBackInIsLetGoInTheProgramToo) {
   }
 }
 
+// The same lost release, and then the pointer alone comes back in: with no
+// press and no focus to start it, its coming in starts the check of the
+// server's buttons, so the line is made where the last motion heard left
+// it, and no outline follows the pointer.
+TEST_F(WindowTest, ThePointerComingBackInAloneLetsGoOfAButtonReleasedUnheard) {
+  x->resize(window->window(), 800, 600);
+  const Point from(50, 80), to(300, 300);
+  window->type(XK_l, {XK_Alt_L});
+  x->focus(x->createDecoy());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  window->pointTo(from);
+  window->press();
+  const WindowGeometry where = x->geometry(window->window());
+  for (const bool out : {true, false, true}) {
+    if (out) {
+      x->movePointer(where.rootX + where.width + 20, where.rootY + 100);
+    } else {
+      window->pointTo(to);
+    }
+    x->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  window->release();
+  x->sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  window->pointTo(to);
+  x->sync();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  window->pointTo(Point(500, 400));
+  // The last motion heard came from out there, at the screen's edge.
+  const ScreenPlacement screen = window->placement();
+  const Point lastHeard(platform::ScreenWidth - 1, (100 - screen.top) / screen.scale);
+  expectScreen({element(Kind::Line, from, lastHeard)}, "back in, the button is up: the line is made");
+}
+
 TEST_F(WindowTest, ClosingTheWindowDuringADragEndsTheProgramWithStatusZero) {
   const Point from(200, 200), to(330, 300);
   window->type(XK_r, {XK_Alt_L});
