@@ -18,13 +18,12 @@ constexpr int BadUse = 2;
 
 // Reads the session so far, which the page replays before anything is shown.
 bool openSession(std::string_view name, platform::WebOptions& options) {
-  platform::SessionText read;
-  auto log = platform::WebSession::open(name, read);
-  if (!log) {
-    std::fprintf(stderr, "diagram: %s\n", log.reason().c_str());
+  auto kept = platform::WebSession::open(name);
+  if (!kept) {
+    std::fprintf(stderr, "diagram: %s\n", kept.reason().c_str());
     return false;
   }
-  options.session = platform::keepSession(std::move(*log), std::move(read));
+  options.session = std::move(*kept);
   return true;
 }
 

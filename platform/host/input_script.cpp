@@ -273,69 +273,95 @@ class LineParser {
 
 std::string_view statementOf(std::string_view line) { return trim(line.substr(0, line.find('#'))); }
 
-// The script so far, kept within its limits.
-class ScriptBuilder {
- public:
-  void addLine(std::string_view text, const LineParser& parser) {
-    text = statementOf(text);
-    if (text.empty()) return;
-    Words words(text);
-    const std::string_view first = words.next();
-    if (first == "discard") {
-      if (!words.atEnd()) parser.fail("discard stands alone on its line");
-      return;
-    }
-    if (first == "wait") {
-      addBoundaries(static_cast<std::size_t>(parser.waitCount(words)), parser);
-      return;
-    }
-    std::vector<InputStep> steps;
-    Pieces pieces(text, ';');
-    for (std::string_view step; pieces.next(step);) {
-      if (trim(step).empty()) parser.fail("empty step between ';'");
-      if (++steps_ > MaxScriptSteps) {
-        parser.fail("the script holds more than " + std::to_string(MaxScriptSteps) + " steps");
-      }
-      steps.push_back(parser.step(step));
-    }
-    addBoundaries(1, parser);
-    script_.boundaries.back() = std::move(steps);
-  }
-
-  InputScript take() { return std::move(script_); }
-
- private:
-  void addBoundaries(std::size_t count, const LineParser& parser) {
-    if (script_.boundaries.size() + count > MaxScriptBoundaries) {
-      parser.fail("the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
-    }
-    script_.boundaries.resize(script_.boundaries.size() + count);
-  }
-
-  InputScript script_;
-  std::size_t steps_ = 0;
-};
-
 }  // namespace
 
 ScriptError::ScriptError(int line, const std::string& message)
     : std::runtime_error(line > 0 ? "line " + std::to_string(line) + ": " + message : message), line(line) {}
 
-InputScript parseInputScript(std::string_view text) {
-  ScriptBuilder script;
-  int number = 0;
-  Pieces lines(text, '\n');
-  std::string_view line;
-  for (bool more = lines.next(line); more;) {
-    std::string_view following;
-    const bool followed = lines.next(following);
-    // A line cut short is never read: what it would say is unknown.
-    if (!followed || statementOf(following) != "discard") script.addLine(line, LineParser(number + 1));
-    ++number;
-    line = following;
-    more = followed;
+ScriptSize sizeOf(const InputScript& script) {
+  ScriptSize size{script.boundaries.size(), 0};
+  for (const auto& steps : script.boundaries) size.steps += steps.size();
+  return size;
+}
+
+void ScriptReader::read(std::string_view text) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    if (open_.empty()) {
+      lineEnded(text.substr(0, end));
+    } else {
+      keepOpen(text.substr(0, end));
+      lineEnded(open_);
+      open_.clear();
+    }
+    text.remove_prefix(end + 1);
   }
-  return script.take();
+  keepOpen(text);
+}
+
+// Only the text before a '#' is read, so a long comment held over from one
+// piece to the next costs no memory.
+void ScriptReader::keepOpen(std::string_view text) {
+  if (open_.find('#') != std::string::npos) return;
+  const std::size_t mark = text.find('#');
+  open_.append(mark == std::string_view::npos ? text : text.substr(0, mark + 1));
+}
+
+void ScriptReader::end(LastLine last) {
+  if (last == LastLine::Counts) lineEnded(open_);
+  open_.clear();
+  if (holding_) add(held_, lines_);
+  holding_ = false;
+}
+
+// A line cut short is never read: what it would say is unknown.
+void ScriptReader::lineEnded(std::string_view line) {
+  if (holding_ && statementOf(line) != "discard") add(held_, lines_);
+  held_.assign(line);
+  holding_ = true;
+  ++lines_;
+}
+
+void ScriptReader::add(std::string_view line, int number) {
+  const LineParser parser(number);
+  const std::string_view text = statementOf(line);
+  if (text.empty()) return;
+  Words words(text);
+  const std::string_view first = words.next();
+  if (first == "discard") {
+    if (!words.atEnd()) parser.fail("discard stands alone on its line");
+    return;
+  }
+  if (first == "wait") {
+    addBoundaries(static_cast<std::size_t>(parser.waitCount(words)), number);
+    return;
+  }
+  std::vector<InputStep> steps;
+  Pieces pieces(text, ';');
+  for (std::string_view step; pieces.next(step);) {
+    if (trim(step).empty()) parser.fail("empty step between ';'");
+    if (++size_.steps > MaxScriptSteps) {
+      parser.fail("the script holds more than " + std::to_string(MaxScriptSteps) + " steps");
+    }
+    steps.push_back(parser.step(step));
+  }
+  addBoundaries(1, number);
+  script_.boundaries.back() = std::move(steps);
+}
+
+void ScriptReader::addBoundaries(std::size_t count, int number) {
+  if (size_.boundaries + count > MaxScriptBoundaries) {
+    throw ScriptError(number,
+                      "the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
+  }
+  size_.boundaries += count;
+  script_.boundaries.resize(script_.boundaries.size() + count);
+}
+
+InputScript parseInputScript(std::string_view text) {
+  ScriptReader reader;
+  reader.read(text);
+  reader.end(ScriptReader::LastLine::Counts);
+  return reader.take();
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -41,6 +42,51 @@ inline constexpr std::size_t MaxScriptSteps = 4'000'000;
 struct ScriptError : std::runtime_error {
   ScriptError(int line, const std::string& message);
   int line;
+};
+
+// How much of the limits a script takes.
+struct ScriptSize {
+  std::size_t boundaries = 0;
+  std::size_t steps = 0;
+};
+ScriptSize sizeOf(const InputScript& script);
+
+// A script read in pieces as parseInputScript reads it whole: line numbers
+// and limits run on from piece to piece, and only the pass boundaries read
+// since the last take are held, so a script of any length costs the memory
+// of a piece and its longest line.
+class ScriptReader final {
+ public:
+  // Reads the lines that text completes; a line may end in a later piece.
+  // Throws ScriptError.
+  void read(std::string_view text);
+  // The text has ended. Its last line, the text after the last newline, is
+  // read when it counts (parseInputScript reads it; a session drops it,
+  // as it was cut short). Throws ScriptError.
+  enum class LastLine { Counts, Dropped };
+  void end(LastLine last);
+  // The pass boundaries read since the last take.
+  InputScript take() { return std::move(script_); }
+
+  ScriptSize size() const { return size_; }
+  // The newlines read so far.
+  int lines() const { return lines_; }
+  // Whether text follows the last newline.
+  bool lineOpen() const { return !open_.empty(); }
+
+ private:
+  void keepOpen(std::string_view text);
+  void lineEnded(std::string_view line);
+  void add(std::string_view line, int number);
+  void addBoundaries(std::size_t count, int number);
+
+  InputScript script_;
+  ScriptSize size_;
+  int lines_ = 0;
+  // A line is read only once the next one is known, which may discard it.
+  std::string held_;
+  bool holding_ = false;
+  std::string open_;  // after the last newline, up to a '#'
 };
 
 // Throws ScriptError naming the first line it cannot read. Takes time in

@@ -1,5 +1,7 @@
 #include "platform/host/script_player.h"
 
+#include <utility>
+
 namespace platform {
 
 void applyStep(const InputStep& step, MouseDriver& mouse, Console& console) {
@@ -17,6 +19,11 @@ void applyStep(const InputStep& step, MouseDriver& mouse, Console& console) {
       mouse.setButton(step.button, false);
       return;
   }
+}
+
+ScriptPlayer::ScriptPlayer(InputScript script, std::unique_ptr<ScriptSource> rest)
+    : script_(std::move(script)), rest_(std::move(rest)) {
+  refill();
 }
 
 bool ScriptPlayer::beginPass(MouseDriver& mouse, Console& console) {
@@ -37,6 +44,14 @@ void ScriptPlayer::append(const InputScript& script) {
 
 void ScriptPlayer::applyNext(MouseDriver& mouse, Console& console) {
   for (const InputStep& step : script_.boundaries[next_++]) applyStep(step, mouse, console);
+  refill();
+}
+
+void ScriptPlayer::refill() {
+  if (!rest_ || !spent()) return;
+  script_ = rest_->next();
+  next_ = 0;
+  if (spent()) rest_.reset();
 }
 
 }  // namespace platform

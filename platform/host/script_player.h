@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,11 +15,25 @@ namespace platform {
 // input over.
 void applyStep(const InputStep& step, MouseDriver& mouse, Console& console);
 
+// The rest of a script, read a piece at a time as a player needs it.
+class ScriptSource {
+ public:
+  ScriptSource() = default;
+  ScriptSource(const ScriptSource&) = delete;
+  ScriptSource& operator=(const ScriptSource&) = delete;
+  virtual ~ScriptSource() = default;
+
+  // The next pass boundaries; none once the script has ended.
+  virtual InputScript next() = 0;
+};
+
 // An input script played at the polling loop's pace: the steps of one line
 // at each pass boundary, in the order the script gives them.
 class ScriptPlayer final {
  public:
-  explicit ScriptPlayer(InputScript script = {}) : script_(std::move(script)) {}
+  ScriptPlayer() = default;
+  // rest: what follows script, when it comes in pieces.
+  explicit ScriptPlayer(InputScript script, std::unique_ptr<ScriptSource> rest = nullptr);
 
   bool spent() const { return next_ >= script_.boundaries.size(); }
   // At a pass boundary: applies the next line; false once the script is spent.
@@ -31,9 +46,12 @@ class ScriptPlayer final {
 
  private:
   void applyNext(MouseDriver& mouse, Console& console);
+  // Takes the next piece once this one is spent.
+  void refill();
 
   InputScript script_;
   std::size_t next_ = 0;
+  std::unique_ptr<ScriptSource> rest_;
 };
 
 }  // namespace platform

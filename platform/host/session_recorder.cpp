@@ -22,10 +22,8 @@ std::string waitLines(std::size_t waits) {
 
 }  // namespace
 
-SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, const InputScript& recorded)
-    : log_(std::move(log)), boundaries_(recorded.boundaries.size()) {
-  for (const auto& steps : recorded.boundaries) steps_ += steps.size();
-}
+SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded)
+    : log_(std::move(log)), recorded_(recorded) {}
 
 void SessionRecorder::passBegins() {
   if (pending_.empty() || holdBack()) return;
@@ -103,7 +101,7 @@ void SessionRecorder::add(const std::vector<InputStep>& steps, std::optional<Pro
 void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
   if (ended_ || text.empty()) return;
   if (log_->size() + text.size() > MaxScriptBytes - RepairRoom ||
-      boundaries_ + boundaries > MaxScriptBoundaries || steps_ + steps > MaxScriptSteps) {
+      recorded_.boundaries + boundaries > MaxScriptBoundaries || recorded_.steps + steps > MaxScriptSteps) {
     stop("full: a session holds no more than a script may");
     return;
   }
@@ -113,8 +111,8 @@ void SessionRecorder::write(const std::string& text, std::size_t boundaries, std
     stop("cannot write it: " + appended.reason());
     return;
   }
-  boundaries_ += boundaries;
-  steps_ += steps;
+  recorded_.boundaries += boundaries;
+  recorded_.steps += steps;
 }
 
 void SessionRecorder::stop(const std::string& why) {
@@ -129,9 +127,14 @@ void SessionRecorder::tell(const std::string& notice) {
 }
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
-  if (!read.warning.empty()) std::fprintf(stderr, "diagram: %s\n", printable(read.warning).c_str());
-  auto recorder = std::make_unique<SessionRecorder>(std::move(log), read.script);
-  return {std::move(read.script), std::move(recorder)};
+  const ScriptSize recorded = sizeOf(read.script);
+  return keepSession(std::move(log), read.warning, recorded, ScriptPlayer(std::move(read.script)));
+}
+
+KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
+                        ScriptPlayer opening) {
+  if (!warning.empty()) std::fprintf(stderr, "diagram: %s\n", printable(warning).c_str());
+  return {std::move(opening), std::make_unique<SessionRecorder>(std::move(log), recorded)};
 }
 
 void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
+#include "platform/host/script_player.h"
 #include "platform/host/session_log.h"
 #include "platform/host/session_text.h"
 
@@ -42,7 +43,7 @@ struct ProgramState {
 class SessionRecorder final {
  public:
   // recorded: what the log holds so far.
-  SessionRecorder(std::unique_ptr<SessionLog> log, const InputScript& recorded);
+  SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded);
 
   // The loop went on to another pass: the input of the one before counts.
   void passBegins();
@@ -85,8 +86,7 @@ class SessionRecorder final {
   void tell(const std::string& notice);
 
   std::unique_ptr<SessionLog> log_;
-  std::size_t boundaries_ = 0;  // in the log
-  std::size_t steps_ = 0;
+  ScriptSize recorded_;  // in the log
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way
   std::optional<Line> held_;
@@ -99,12 +99,16 @@ class SessionRecorder final {
 // A session to go on with: the input it holds, which a host replays before
 // it shows anything, and the recorder that appends to it.
 struct KeptSession {
-  InputScript opening;
+  ScriptPlayer opening;
   std::unique_ptr<SessionRecorder> recorder;
 };
 
 // read: what log holds, read when it was opened; its warning is printed.
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read);
+// A session read in pieces: recorded is how much log holds, and opening
+// plays it again.
+KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
+                        ScriptPlayer opening);
 
 // What the host handed over since it last asked, for the session when there
 // is one: at a pass boundary, or to a read that found no byte.

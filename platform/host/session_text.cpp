@@ -5,33 +5,69 @@
 namespace platform {
 namespace {
 
-int lineCount(std::string_view text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+SessionError notASession(const std::string& name) {
+  return SessionError(name + ": line 1: not a diagram session (its first line is not \"" +
+                      std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
+}
 
 }  // namespace
 
 SessionText readSession(std::string_view text, const std::string& name) {
+  SessionReader reader(name);
+  reader.read(text);
+  return reader.end();
+}
+
+void SessionReader::read(std::string_view piece) {
+  if (known_) {
+    readLines(piece);
+    return;
+  }
+  const std::size_t wanted = std::min(piece.size(), SessionHeader.size() - head_.size());
+  head_.append(piece.substr(0, wanted));
+  piece.remove_prefix(wanted);
+  if (head_.size() < SessionHeader.size()) return;
+  startLines();
+  readLines(piece);
+}
+
+SessionText SessionReader::end() {
   SessionText read;
-  if (text.size() < SessionHeader.size() && SessionHeader.starts_with(text)) {
-    if (!text.empty()) read.warning = name + ": line 1: cut short when its recording began; completed";
-    read.repair = SessionHeader.substr(text.size());
+  if (!known_ && SessionHeader.starts_with(head_)) {
+    if (!head_.empty()) read.warning = name_ + ": line 1: cut short when its recording began; completed";
+    read.repair = SessionHeader.substr(head_.size());
     return read;
   }
-  if (!text.starts_with(SessionHeader)) {
-    throw SessionError(name + ": line 1: not a diagram session (its first line is not \"" +
-                       std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
-  }
-  const std::size_t lastEnd = text.rfind('\n');
-  const std::size_t wholeLines = lastEnd == std::string_view::npos ? 0 : lastEnd + 1;
+  if (!known_) startLines();
+  const bool cut = script_.lineOpen();
+  const int lines = script_.lines();
   try {
-    read.script = parseInputScript(text.substr(0, wholeLines));
+    script_.end(ScriptReader::LastLine::Dropped);
   } catch (const ScriptError& error) {
-    throw SessionError(name + ": " + error.what());
+    throw SessionError(name_ + ": " + error.what());
   }
-  if (wholeLines == text.size()) return read;
-  read.warning = name + ": line " + std::to_string(lineCount(text) + 1) +
-                 ": cut short when its recording ended; it does not count";
+  read.script = script_.take();
+  if (!cut) return read;
+  read.warning =
+      name_ + ": line " + std::to_string(lines + 1) + ": cut short when its recording ended; it does not count";
   read.repair = "\n" + std::string(DiscardLine);
   return read;
+}
+
+// The text's start is long enough, or all there is.
+void SessionReader::startLines() {
+  if (!head_.starts_with(SessionHeader)) throw notASession(name_);
+  known_ = true;
+  readLines(head_);
+  head_.clear();
+}
+
+void SessionReader::readLines(std::string_view text) {
+  try {
+    script_.read(text);
+  } catch (const ScriptError& error) {
+    throw SessionError(name_ + ": " + error.what());
+  }
 }
 
 }  // namespace platform

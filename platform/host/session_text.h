@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/input_script.h"
 
@@ -43,5 +44,31 @@ struct SessionText {
 // name: what messages call the session. Throws SessionError when the text
 // is not a session.
 SessionText readSession(std::string_view text, const std::string& name);
+
+// A session's text read in pieces, as readSession reads it whole, holding
+// only the pass boundaries read since the last take.
+class SessionReader final {
+ public:
+  // name: what messages call the session.
+  explicit SessionReader(std::string name) : name_(std::move(name)) {}
+
+  // Throws SessionError when what the text holds so far is no session.
+  void read(std::string_view piece);
+  // The text has ended: its warning and repair, and the boundaries not yet
+  // taken. Throws SessionError.
+  SessionText end();
+  InputScript take() { return script_.take(); }
+  ScriptSize size() const { return script_.size(); }
+
+ private:
+  void startLines();
+  void readLines(std::string_view text);
+
+  std::string name_;
+  ScriptReader script_;
+  // The text's start, until it is long enough to tell whether it is a session.
+  std::string head_;
+  bool known_ = false;
+};
 
 }  // namespace platform

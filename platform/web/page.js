@@ -1,10 +1,12 @@
 'use strict';
 // The page around the editor (layout.js places the screen, tools.js has the
 // tool buttons): the picture saved as a download, a session kept in the
-// page's storage when the address names one (?session=NAME), and what the
-// page says once the program has ended.
+// page's storage when the address names one (?session=NAME, session_store.js),
+// what the page says when it keeps no more of it, and once the program has
+// ended.
 
 const screenCanvas = document.getElementById('canvas');
+const stoppedLine = document.getElementById('stopped');
 const editorView = document.getElementById('editor');
 const endedView = document.getElementById('ended');
 const programOutput = [];
@@ -90,9 +92,21 @@ function instantiateProgram(imports, receive) {
   return {};
 }
 
-function startProgram(session) {
+// Said on the page the moment a session is no longer kept, with what the
+// user can still do.
+function showStopped(message) {
+  stoppedLine.textContent = `Nothing more of this session is kept: ${message}. What you draw from now on is lost` +
+    ' when the page closes: save the picture to keep what you see. The session opens again as it was when' +
+    " keeping stopped; to go on keeping it, free some of this browser's storage for this site, or start" +
+    ' another session (another ?session= name).';
+  stoppedLine.hidden = false;
+}
+
+function startProgram(session, store) {
+  if (store) store.onStopped = showStopped;
   createDiagram({
     canvas: screenCanvas,
+    sessionStore: store,
     arguments: session === null ? [] : ['--session', session],
     instantiateWasm: instantiateProgram,
     print: record,
@@ -102,22 +116,13 @@ function startProgram(session) {
   }).catch(error => showEnd(`The editor could not start: ${error}`));
 }
 
-// One tab at a time keeps a session: the lock is the page's for as long as
-// it is open.
 function openSession() {
   const session = new URLSearchParams(window.location.search).get('session');
-  if (session === null || !navigator.locks) {
-    startProgram(session);
+  if (session === null) {
+    startProgram(null, null);
     return;
   }
-  navigator.locks.request(`diagram-session:${session}`, {ifAvailable: true}, lock => {
-    if (lock === null) {
-      showEnd('This session is open in another tab of this browser: close that tab, or open another session.');
-      return null;
-    }
-    startProgram(session);
-    return new Promise(() => {});
-  });
+  SessionStore.open(session).then(store => startProgram(session, store), refusal => showEnd(refusal.message));
 }
 
 programCode.then(openSession, problem => showEnd(problem.message, problem.restartHelps));

@@ -3,56 +3,43 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
+#include <new>
+#include <utility>
+
+#include "platform/host/script_player.h"
+#include "platform/host/session_text.h"
 
 namespace platform {
 namespace {
 
 constexpr std::size_t MaxNameLength = 64;
+// A piece of the store's text, in UTF-16 units, and the most bytes of UTF-8
+// they take, with the copy's closing NUL.
+constexpr int PieceUnits = 16384;
+constexpr std::size_t PieceBytes = 3 * PieceUnits + 1;
+constexpr int ComplaintBytes = 512;
 
-// The stored text of a session, chunk after chunk: malloc'd, or null with
-// the storage refusing to be read.
+// The store's text is read from its start again, up to where it ends now.
 // clang-format off
-EM_JS(char*, storedSession, (const char* key), {
-  try {
-    const prefix = UTF8ToString(key);
-    const count = Number(localStorage.getItem(prefix + ":count") || 0);
-    let text = "";
-    for (let i = 0; i < count; ++i) text += localStorage.getItem(prefix + ":" + i) || "";
-    const size = lengthBytesUTF8(text) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(text, copy, size);
-    return copy;
-  } catch (error) {
-    return 0;
-  }
+EM_JS(void, rewindSession, (), { Module['sessionStore'].rewind(); });
+
+// The next piece of the text into buffer: its bytes, or -1 once the text
+// has ended. The count, not a NUL, ends the piece.
+EM_JS(int, nextSessionPiece, (char* buffer, int units), {
+  const piece = Module['sessionStore'].nextPiece(units);
+  return piece === null ? -1 : stringToUTF8(piece, buffer, 3 * units + 1);
 });
 
-// Appends to the last chunk while it stays small, so that a write never
-// copies the whole session; null, or the storage's complaint, malloc'd.
-EM_JS(char*, storeSession, (const char* key, const char* text), {
-  const ChunkLength = 65536;
-  try {
-    const prefix = UTF8ToString(key);
-    const more = UTF8ToString(text);
-    const count = Number(localStorage.getItem(prefix + ":count") || 0);
-    const last = count > 0 ? localStorage.getItem(prefix + ":" + (count - 1)) : null;
-    if (last !== null && last.length + more.length <= ChunkLength) {
-      localStorage.setItem(prefix + ":" + (count - 1), last + more);
-    } else {
-      localStorage.setItem(prefix + ":" + count, more);
-      localStorage.setItem(prefix + ":count", String(count + 1));
-    }
-    return 0;
-  } catch (error) {
-    const complaint = String(error && error.message || error);
-    const size = lengthBytesUTF8(complaint) + 1;
-    const copy = _malloc(size);
-    stringToUTF8(complaint, copy, size);
-    return copy;
-  }
+// 0, or 1 with the store's complaint in complaint.
+EM_JS(int, storeSession, (const char* text, int length, char* complaint, int capacity), {
+  const refused = Module['sessionStore'].append(UTF8ToString(text, length));
+  if (!refused) return 0;
+  stringToUTF8(refused, complaint, capacity);
+  return 1;
 });
+
+// The recording stopped, for the reason message gives.
+EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped(UTF8ToString(message)); });
 // clang-format on
 
 bool fitName(std::string_view name) {
@@ -63,40 +50,85 @@ bool fitName(std::string_view name) {
   return !name.empty() && name.size() <= MaxNameLength && std::all_of(name.begin(), name.end(), fit);
 }
 
-struct FreeText {
-  void operator()(char* text) const { std::free(text); }
+// The store's text a piece at a time; false once it has ended.
+class StoredText {
+ public:
+  StoredText() { rewindSession(); }
+
+  bool next(std::string_view& piece) {
+    const int got = nextSessionPiece(buffer_.data(), PieceUnits);
+    if (got < 0) return false;
+    piece = std::string_view(buffer_.data(), static_cast<std::size_t>(got));
+    return true;
+  }
+
+ private:
+  std::string buffer_ = std::string(PieceBytes, '\0');
 };
-using Text = std::unique_ptr<char, FreeText>;
+
+// The session played again from the store, as the opening needs it.
+class StoredScript final : public ScriptSource {
+ public:
+  InputScript next() override {
+    for (std::string_view piece; !ended_;) {
+      ended_ = !text_.next(piece);
+      if (ended_) {
+        reader_.end(ScriptReader::LastLine::Counts);
+      } else {
+        reader_.read(piece);
+      }
+      InputScript script = reader_.take();
+      if (!script.boundaries.empty()) return script;
+    }
+    return {};
+  }
+
+ private:
+  StoredText text_;
+  ScriptReader reader_;
+  bool ended_ = false;
+};
 
 }  // namespace
 
-Result<std::unique_ptr<WebSession>> WebSession::open(std::string_view name, SessionText& read) {
+Result<KeptSession> WebSession::open(std::string_view name) {
   if (!fitName(name)) return Failure{"a session's name is 1 to 64 letters, digits, '.', '_' or '-'"};
-  std::unique_ptr<WebSession> session(
-      new WebSession("diagram-session:" + std::string(name), "session \"" + std::string(name) + "\""));
+  const std::string label = "session \"" + std::string(name) + "\"";
+  std::unique_ptr<WebSession> session(new WebSession(label));
   try {
-    session->read(read);
+    // Read through once before anything is stored or played, so that a
+    // session refused is left as it was.
+    SessionReader reader(label);
+    StoredText text;
+    for (std::string_view piece; text.next(piece); reader.take()) {
+      session->size_ += piece.size();
+      if (session->size_ > MaxScriptBytes) {
+        throw SessionError(label + ": longer than a script may be (" +
+                           std::to_string(MaxScriptBytes >> 20) + " MiB)");
+      }
+      reader.read(piece);
+    }
+    const SessionText read = reader.end();
+    if (const Result<void> stored = session->append(read.repair); !stored) {
+      throw SessionError(label + ": cannot store it: " + stored.reason());
+    }
+    ScriptPlayer opening({}, std::make_unique<StoredScript>());
+    KeptSession kept = keepSession(std::move(session), read.warning, reader.size(), std::move(opening));
+    kept.recorder->tellTo([](const std::string& notice) { tellStopped(notice.c_str()); });
+    return kept;
   } catch (const SessionError& error) {
     return Failure{error.what()};
-  }
-  return session;
-}
-
-void WebSession::read(SessionText& read) {
-  const Text stored(storedSession(key_.c_str()));
-  if (!stored) throw SessionError(name_ + ": the page's storage cannot be read");
-  const std::string_view text = stored.get();
-  size_ = text.size();
-  read = readSession(text, name_);
-  if (const Result<void> stored = append(read.repair); !stored) {
-    throw SessionError(name_ + ": cannot store it: " + stored.reason());
+  } catch (const std::bad_alloc&) {
+    return Failure{label + ": it holds a line too long for the page's memory"};
   }
 }
 
 Result<void> WebSession::write(std::string_view text) {
   if (text.empty()) return {};
-  const std::string whole(text);
-  if (const Text complaint{storeSession(key_.c_str(), whole.c_str())}) return Failure{complaint.get()};
+  char complaint[ComplaintBytes];
+  if (storeSession(text.data(), static_cast<int>(text.size()), complaint, ComplaintBytes) != 0) {
+    return Failure{complaint};
+  }
   size_ += text.size();
   return {};
 }

@@ -6,23 +6,22 @@
 #include <string_view>
 
 #include "platform/host/session_log.h"
-#include "platform/host/session_text.h"
+#include "platform/host/session_recorder.h"
 
 namespace platform {
 
-// A session kept in the page's localStorage under a name of its own (the
-// page's ?session=NAME), as chunks of text that are only appended to. The
-// page holds a lock on the name (Web Locks) while the editor runs, so one
-// tab at a time writes it.
+// A session kept by the page's session store (session_store.js), which has
+// loaded its text before the program starts and holds the lock on it. The
+// text is read a piece at a time, so however long, the program's memory
+// holds only a piece of it; appends go to the store at once.
 class WebSession final : public SessionLog {
  public:
-  // Reads the session stored under name into read (its repair already
-  // stored). Fails when the name is no fit name, the stored text is not a
-  // session, or the storage cannot be used; what is stored is then left as
-  // it was. The page catches exceptions only in the
-  // files that refuse a session, which the program's loop never awaits in,
-  // so this answers without one.
-  static Result<std::unique_ptr<WebSession>> open(std::string_view name, SessionText& read);
+  // The session stored under name, its repair already stored, ready to be
+  // replayed and appended to. Fails when the name is no fit name or the
+  // stored text is not a session; the store is then left as it was. The
+  // page catches exceptions only in the files that refuse a session, which
+  // the program's loop never awaits in, so this answers without one.
+  static Result<KeptSession> open(std::string_view name);
 
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return name_; }
@@ -31,10 +30,8 @@ class WebSession final : public SessionLog {
   Result<void> write(std::string_view text) override;
 
  private:
-  WebSession(std::string key, std::string name) : key_(std::move(key)), name_(std::move(name)) {}
-  void read(SessionText& read);
+  explicit WebSession(std::string name) : name_(std::move(name)) {}
 
-  std::string key_;   // the storage keys' common start
   std::string name_;  // for messages
   std::size_t size_ = 0;
 };

@@ -27,6 +27,7 @@ import devtools  # noqa: E402
 from editor_page import (PATIENCE, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
                          EditorPage, Key, PageServer, Pictures, canvas_box, corner_handles, element, handle, outline,
                          png_rgb)
+from session_storage import plant_session, raw_session, session_text  # noqa: E402
 
 PAGE_DIR = BIN_DIR = None
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -256,17 +257,6 @@ def replayed(script_text):
         return png_rgb(picture)[2]
 
 
-# The text of a session as the page keeps it in its storage, chunk after chunk.
-STORED_SESSION = r'''
-((name) => {
-  const prefix = `diagram-session:${name}`;
-  const count = Number(localStorage.getItem(`${prefix}:count`) || 0);
-  let text = '';
-  for (let i = 0; i < count; ++i) text += localStorage.getItem(`${prefix}:${i}`);
-  return text;
-})(%s)
-'''
-
 TAB = Key('Tab', 'Tab', 9, 0, 'tab')
 
 SESSION_HEADER = "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n"
@@ -283,7 +273,7 @@ class Sessions(PageTest):
         self.start()
 
     def stored(self):
-        return self.editor.page.evaluate(STORED_SESSION % json.dumps(self.name))
+        return session_text(raw_session(self.editor.page, self.name))
 
     def stored_keys(self):
         return [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
@@ -408,9 +398,7 @@ class Sessions(PageTest):
                              f'"{SESSION_HEADER.rstrip()}")'),
                             (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
             with self.subTest(error):
-                self.editor.page.evaluate(
-                    f'localStorage.setItem("diagram-session:{self.name}:count", "1");'
-                    f' localStorage.setItem("diagram-session:{self.name}:0", {json.dumps(text)})')
+                plant_session(self.editor.page, self.name, moved=[([0], text)])
                 self.editor.reload()
                 self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
                 self.assertEqual(self.stored(), text)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/scratch_folder.h"
+#include "tests/support/script_description.h"
 #include "tests/support/text_file.h"
 
 namespace {
@@ -31,34 +32,6 @@ std::optional<ScriptError> refusal(const std::string& script) {
   }
   ADD_FAILURE() << "accepted: " << script.substr(0, 40);
   return std::nullopt;
-}
-
-// A step as text, so that a table row reads like the script it comes from.
-std::string describe(const InputStep& step) {
-  switch (step.kind) {
-    case Kind::Bytes: {
-      std::string text = "bytes";
-      for (const std::uint8_t byte : step.bytes) text += " " + std::to_string(byte);
-      return text;
-    }
-    case Kind::Move:
-      return "move " + std::to_string(step.x) + " " + std::to_string(step.y);
-    case Kind::Press:
-      return "press " + std::to_string(step.button);
-    case Kind::Release:
-      return "release " + std::to_string(step.button);
-  }
-  return "?";
-}
-
-std::vector<std::string> describe(const InputScript& script) {
-  std::vector<std::string> boundaries;
-  for (const auto& steps : script.boundaries) {
-    std::string text;
-    for (const InputStep& step : steps) text += (text.empty() ? "" : "; ") + describe(step);
-    boundaries.push_back(text);
-  }
-  return boundaries;
 }
 
 TEST(InputScript, EachStepKindReadsAsItsInput) {

@@ -30,7 +30,7 @@ class SessionRecorderTest : public ::testing::Test {
   SessionRecorderTest() : path(scratchPath("test.session")) {
     SessionText contents;
     auto file = SessionFile::open(path, contents);
-    recorder = std::make_unique<SessionRecorder>(std::move(file), contents.script);
+    recorder = std::make_unique<SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
   }
 
   // One pass of the loop: its boundary handed over steps (or nothing).
@@ -125,7 +125,7 @@ std::string fillSession(const std::string& path, std::size_t room) {
             header + "#" + std::string(platform::MaxScriptBytes - header.size() - room - 2, '.') + "\n");
   SessionText contents;
   auto file = SessionFile::open(path, contents);
-  SessionRecorder recorder(std::move(file), contents.script);
+  SessionRecorder recorder(std::move(file), platform::sizeOf(contents.script));
   ::testing::internal::CaptureStderr();
   for (const char* steps : {"move 100 200; down left", "move 300 400; up left", "key alt+r"}) {
     recorder.passBegins();

@@ -1,0 +1,337 @@
+'use strict';
+// The page's sessions. Each is kept under its name (?session=NAME) as the
+// text that `diagram --session` keeps in a file, in pieces that are only
+// appended to: the whole pieces in IndexedDB, which has room for the longest
+// session a script may be (64 MiB), and the pieces not yet there in
+// localStorage, which keeps every write at once, even when the tab closes
+// right after it. Before the editor starts, the session is loaded into the
+// page's memory, where the editor reads it a piece at a time
+// (web_session.cpp), so that its own memory never holds the whole text.
+//
+// SessionStore.open(name) takes the session for this tab and resolves to
+// the store the editor is given: rewind(), nextPiece(units), append(text)
+// and stopped(message); the page sets onStopped to be told when nothing more
+// is kept. A session kept by earlier pages (localStorage only) moves over as
+// it opens. Stored data that is not a whole session rejects, as a
+// SessionRefusal whose message names the session, and is left as it was.
+const SessionStore = (() => {
+  const DatabaseName = 'diagram';
+  const PieceStore = 'pieces'; // [name, index] -> text
+  const PieceLength = 16384; // a piece then moves to IndexedDB
+  const MostOpenPieces = 256;
+  const LeaseMs = 120000; // longer than a hidden tab's timers sleep
+  const LeaseRenewMs = 10000;
+  const LeaseSettleMs = 200; // for a tab that took the lease at the same moment
+  const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.';
+
+  class SessionRefusal extends Error {}
+
+  const openKey = name => `diagram-open:${name}`; // {first, texts}: the pieces from first on
+  const leaseKey = name => `diagram-lease:${name}`;
+  const earlierKey = (name, part) => `diagram-session:${name}:${part}`;
+
+  function refuse(name, why) {
+    throw new SessionRefusal(`session "${name}": ${why}`);
+  }
+
+  // At most 40 characters of a stored value, for a message.
+  function quoted(text) {
+    return JSON.stringify(text.slice(0, 40)) + (text.length > 40 ? '...' : '');
+  }
+
+  function reasonOf(error) {
+    if (error && error.name === 'QuotaExceededError') return "the browser's storage for this page is full";
+    return String((error && error.message) || error);
+  }
+
+  // Text the page wrote: a string of whole characters, and no NUL, which
+  // no session holds.
+  function checkText(name, text, piece) {
+    if (typeof text !== 'string') refuse(name, `its stored piece ${piece} is not text`);
+    if (text.includes('\0')) refuse(name, `its stored piece ${piece} holds a NUL character`);
+    if (/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(text)) {
+      refuse(name, `its stored piece ${piece} holds half a character`);
+    }
+  }
+
+  const done = request =>
+    new Promise((resolve, reject) => {
+      request.onsuccess = () => resolve(request.result);
+      request.onerror = () => reject(request.error);
+    });
+  const committed = transaction =>
+    new Promise((resolve, reject) => {
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = transaction.onabort = () => reject(transaction.error || new Error('the write was aborted'));
+    });
+
+  function openDatabase() {
+    const request = indexedDB.open(DatabaseName, 1);
+    request.onupgradeneeded = () => request.result.createObjectStore(PieceStore);
+    return done(request);
+  }
+
+  // Every key [name, ...]; only [name, 0], [name, 1], ... make a session.
+  async function piecesInDatabase(database, name) {
+    const pieces = database.transaction(PieceStore).objectStore(PieceStore);
+    const range = IDBKeyRange.bound([name], [name, []]);
+    const [keys, texts] = await Promise.all([done(pieces.getAllKeys(range)), done(pieces.getAll(range))]);
+    keys.forEach((key, index) => {
+      if (key.length !== 2 || key[1] !== index) refuse(name, `its stored piece ${index} is missing`);
+      checkText(name, texts[index], index);
+    });
+    return texts;
+  }
+
+  function openPieces(name) {
+    const stored = localStorage.getItem(openKey(name));
+    if (stored === null) return null;
+    let open = null;
+    try {
+      open = JSON.parse(stored);
+    } catch (error) {
+      refuse(name, `its stored last pieces are not readable: ${quoted(stored)}`);
+    }
+    if (!open || !Number.isSafeInteger(open.first) || open.first < 0 || !Array.isArray(open.texts) ||
+        open.texts.length > MostOpenPieces) {
+      refuse(name, `its stored last pieces are not readable: ${quoted(stored)}`);
+    }
+    open.texts.forEach((text, i) => checkText(name, text, open.first + i));
+    return open;
+  }
+
+  // The pieces in IndexedDB, then those in localStorage; a piece in both
+  // (moved, and localStorage not yet told) is the same in both.
+  function joined(name, moved, open) {
+    if (open === null) return moved;
+    if (open.first > moved.length) refuse(name, `its stored piece ${moved.length} is missing`);
+    if (moved.slice(open.first).some((text, i) => text !== open.texts[i])) {
+      refuse(name, `its stored piece ${open.first} is stored twice, differently`);
+    }
+    return moved.slice(0, open.first).concat(open.texts);
+  }
+
+  // As earlier pages kept it: NAME:count, then the pieces NAME:0, NAME:1, ...
+  function earlierPieces(name) {
+    const count = localStorage.getItem(earlierKey(name, 'count'));
+    if (count === null) return null;
+    // There cannot be more pieces than keys.
+    if (!/^(0|[1-9][0-9]{0,8})$/.test(count) || Number(count) > localStorage.length) {
+      refuse(name, `its stored piece count ${quoted(count)} is not a count of its pieces`);
+    }
+    const texts = [];
+    for (let i = 0; i < Number(count); ++i) {
+      const text = localStorage.getItem(earlierKey(name, i));
+      if (text === null) refuse(name, `its stored piece ${i} is missing`);
+      checkText(name, text, i);
+      texts.push(text);
+    }
+    return texts;
+  }
+
+  // The count first: pieces left without it, by a removal cut short, are
+  // no session.
+  function removeEarlier(name, count) {
+    localStorage.removeItem(earlierKey(name, 'count'));
+    for (let i = 0; i < count; ++i) localStorage.removeItem(earlierKey(name, i));
+  }
+
+  // The earlier pieces are copied into IndexedDB in one transaction, and
+  // removed only once it holds them; a move cut short finds its copy there.
+  async function moveEarlier(database, name, earlier, kept) {
+    const same = kept.length === earlier.length && kept.every((text, i) => text === earlier[i]);
+    if (kept.length > 0 && !same) refuse(name, 'it is stored twice, as earlier pages kept it and as this page does');
+    if (!same) {
+      const transaction = database.transaction(PieceStore, 'readwrite');
+      earlier.forEach((text, index) => transaction.objectStore(PieceStore).put(text, [name, index]));
+      try {
+        await committed(transaction);
+      } catch (error) {
+        refuse(name, `cannot move it into the page's new storage, where it stays: ${reasonOf(error)}`);
+      }
+    }
+    removeEarlier(name, earlier.length);
+  }
+
+  // The lock is the tab's for as long as it is open.
+  function webLock(name) {
+    return new Promise(resolve => {
+      navigator.locks.request(`diagram-session:${name}`, {ifAvailable: true}, lock => {
+        resolve(lock !== null);
+        return lock === null ? null : new Promise(() => {});
+      });
+    }).then(held => (held ? {keep: () => true} : null));
+  }
+
+  // Where the browser has no locks (an address that is not secure): a lease
+  // in localStorage that the tab renews while it is open and gives up as it
+  // closes. A lease that ran out is free; one that ends further ahead than
+  // a lease lasts was not written by this page, and counts for nothing.
+  class Lease {
+    constructor(name) {
+      this.key = leaseKey(name);
+      this.owner = `${Date.now()}-${Math.random()}`;
+    }
+
+    holder() {
+      try {
+        const lease = JSON.parse(localStorage.getItem(this.key));
+        const left = lease && Number.isFinite(lease.until) ? lease.until - Date.now() : 0;
+        return left > 0 && left <= LeaseMs && typeof lease.owner === 'string' ? lease.owner : null;
+      } catch (error) {
+        return null;
+      }
+    }
+
+    take() {
+      localStorage.setItem(this.key, JSON.stringify({owner: this.owner, until: Date.now() + LeaseMs}));
+    }
+
+    // False once another tab holds it.
+    keep() {
+      const holder = this.holder();
+      if (holder !== null && holder !== this.owner) return false;
+      this.take();
+      return true;
+    }
+
+    giveUp() {
+      if (this.holder() === this.owner) localStorage.removeItem(this.key);
+    }
+  }
+
+  async function lease(name) {
+    const lease = new Lease(name);
+    if (lease.holder() !== null) return null;
+    lease.take();
+    await new Promise(resolve => setTimeout(resolve, LeaseSettleMs));
+    if (lease.holder() !== lease.owner) return null;
+    window.addEventListener('pagehide', () => lease.giveUp());
+    return lease;
+  }
+
+  class Store {
+    constructor(database, name, texts, moved, lock) {
+      this.database = database;
+      this.name = name;
+      this.texts = texts;
+      this.moved = moved; // the pieces IndexedDB holds
+      this.lock = lock;
+      this.failure = '';
+      this.moving = false;
+      this.reading = null;
+      this.onStopped = () => {};
+      if (lock instanceof Lease) this.renewal = setInterval(() => this.keepLock(), LeaseRenewMs);
+    }
+
+    // The text as it is now, read from its start.
+    rewind() {
+      this.reading = {texts: this.texts.slice(), piece: 0, unit: 0};
+    }
+
+    // At most units of the text, never half a character; null at its end.
+    nextPiece(units) {
+      const reading = this.reading;
+      while (reading.piece < reading.texts.length && reading.unit >= reading.texts[reading.piece].length) {
+        ++reading.piece;
+        reading.unit = 0;
+      }
+      if (reading.piece === reading.texts.length) return null;
+      const text = reading.texts[reading.piece];
+      let end = Math.min(text.length, reading.unit + units);
+      if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
+      const piece = text.slice(reading.unit, end);
+      reading.unit = end;
+      return piece;
+    }
+
+    // '' once kept, or why it cannot be: then nothing more is.
+    append(text) {
+      if (this.failure) return this.failure;
+      if (!this.keepLock()) return this.failure;
+      const last = this.texts.length - 1;
+      if (last < this.moved || this.texts[last].length >= PieceLength) {
+        this.texts.push(text);
+      } else {
+        this.texts[last] += text;
+      }
+      if (!this.keepOpen()) return this.failure;
+      this.moveWhole();
+      return '';
+    }
+
+    // From the editor: its recording stopped.
+    stopped(message) {
+      this.stop(message);
+    }
+
+    stop(message) {
+      if (!this.failure) this.failure = message;
+      clearInterval(this.renewal);
+      this.onStopped(message);
+    }
+
+    keepLock() {
+      if (this.failure || this.lock.keep()) return !this.failure;
+      this.stop(`session "${this.name}": another tab has taken it over`);
+      return false;
+    }
+
+    keepOpen() {
+      try {
+        const open = {first: this.moved, texts: this.texts.slice(this.moved)};
+        localStorage.setItem(openKey(this.name), JSON.stringify(open));
+        return true;
+      } catch (error) {
+        this.stop(`session "${this.name}": cannot keep it: ${reasonOf(error)}`);
+        return false;
+      }
+    }
+
+    // A whole piece at a time into IndexedDB; localStorage lets go of it
+    // once it is there.
+    moveWhole() {
+      if (this.moving || this.failure || this.moved >= this.texts.length - 1) return;
+      this.moving = true;
+      const index = this.moved;
+      const transaction = this.database.transaction(PieceStore, 'readwrite');
+      transaction.objectStore(PieceStore).put(this.texts[index], [this.name, index]);
+      committed(transaction).then(
+        () => {
+          this.moving = false;
+          this.moved = index + 1;
+          if (this.keepOpen()) this.moveWhole();
+        },
+        error => this.stop(`session "${this.name}": cannot keep it: ${reasonOf(error)}`));
+    }
+  }
+
+  async function open(name) {
+    const lock = navigator.locks ? await webLock(name) : await lease(name);
+    if (lock === null) throw new SessionRefusal(InOtherTab);
+    let database = null;
+    try {
+      database = await openDatabase();
+    } catch (error) {
+      refuse(name, `the page's storage (IndexedDB) cannot be used: ${reasonOf(error)}`);
+    }
+    const moved = await piecesInDatabase(database, name);
+    const open = openPieces(name);
+    const earlier = earlierPieces(name);
+    if (earlier !== null && open === null) {
+      await moveEarlier(database, name, earlier, moved);
+      return new Store(database, name, earlier, earlier.length, lock);
+    }
+    if (earlier !== null) refuse(name, 'it is stored twice, as earlier pages kept it and as this page does');
+    return new Store(database, name, joined(name, moved, open), moved.length, lock);
+  }
+
+  return {
+    open: name =>
+      open(name).catch(error => {
+        if (error instanceof SessionRefusal) throw error;
+        throw new SessionRefusal(`session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
+      }),
+    SessionRefusal,
+  };
+})();
