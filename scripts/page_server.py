@@ -25,6 +25,13 @@ COMPRESSED = ('text/', 'application/wasm', 'application/json', 'application/mani
 class RevalidatedHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
+    def __init__(self, *args, files, **kwargs):
+        self.files = files
+        super().__init__(*args, **kwargs)
+
+    def translate_path(self, path):
+        return self.files.get(path) or super().translate_path(path)
+
     def end_headers(self):
         self.send_header('Cache-Control', 'no-cache')
         super().end_headers()
@@ -57,11 +64,12 @@ class RevalidatedHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
-def page_server(folder, port):
+def page_server(folder, port, files=None):
     """A server of folder bound to port on loopback (0: any free port), not
-    yet serving; OSError if the port is taken."""
-    return http.server.ThreadingHTTPServer(('127.0.0.1', port),
-                                           functools.partial(RevalidatedHandler, directory=folder))
+    yet serving; OSError if the port is taken. files: more files, by the
+    path of their address (/name), looked up on every request."""
+    handler = functools.partial(RevalidatedHandler, directory=folder, files=files if files is not None else {})
+    return http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
 
 
 def main(folder, port, build):

@@ -350,8 +350,8 @@ void ScriptReader::add(std::string_view line, int number) {
 
 void ScriptReader::addBoundaries(std::size_t count, int number) {
   if (size_.boundaries + count > MaxScriptBoundaries) {
-    throw ScriptError(number,
-                      "the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
+    throw ScriptError(
+        number, "the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
   }
   size_.boundaries += count;
   script_.boundaries.resize(script_.boundaries.size() + count);

@@ -128,13 +128,16 @@ void SessionRecorder::tell(const std::string& notice) {
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
   const ScriptSize recorded = sizeOf(read.script);
-  return keepSession(std::move(log), read.warning, recorded, ScriptPlayer(std::move(read.script)));
+  return keepSession(std::move(log), read.warning, recorded, std::move(read.script), nullptr);
 }
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
-                        ScriptPlayer opening) {
+                        InputScript opening, std::unique_ptr<ScriptSource> rest) {
   if (!warning.empty()) std::fprintf(stderr, "diagram: %s\n", printable(warning).c_str());
-  return {std::move(opening), std::make_unique<SessionRecorder>(std::move(log), recorded)};
+  KeptSession kept;
+  kept.opening = ScriptPlayer(std::move(opening), std::move(rest));
+  kept.recorder = std::make_unique<SessionRecorder>(std::move(log), recorded);
+  return kept;
 }
 
 void record(SessionRecorder* session, const std::vector<InputStep>& steps, HandedTo when,

@@ -105,10 +105,10 @@ struct KeptSession {
 
 // read: what log holds, read when it was opened; its warning is printed.
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read);
-// A session read in pieces: recorded is how much log holds, and opening
-// plays it again.
+// A session read in pieces: recorded is how much log holds; opening and
+// then rest play it again.
 KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
-                        ScriptPlayer opening);
+                        InputScript opening, std::unique_ptr<ScriptSource> rest);
 
 // What the host handed over since it last asked, for the session when there
 // is one: at a pass boundary, or to a read that found no byte.

@@ -48,8 +48,8 @@ SessionText SessionReader::end() {
   }
   read.script = script_.take();
   if (!cut) return read;
-  read.warning =
-      name_ + ": line " + std::to_string(lines + 1) + ": cut short when its recording ended; it does not count";
+  read.warning = name_ + ": line " + std::to_string(lines + 1) +
+                 ": cut short when its recording ended; it does not count";
   read.repair = "\n" + std::string(DiscardLine);
   return read;
 }

@@ -31,7 +31,7 @@ const SessionStore = (() => {
   const earlierKey = (name, part) => `diagram-session:${name}:${part}`;
 
   function refuse(name, why) {
-    throw new SessionRefusal(`session "${name}": ${why}`);
+    throw new SessionRefusal(`diagram: session "${name}": ${why}`);
   }
 
   // At most 40 characters of a stored value, for a message.
@@ -260,20 +260,21 @@ const SessionStore = (() => {
       return '';
     }
 
-    // From the editor: its recording stopped.
+    // From the editor: its recording stopped, for the reason message gives.
     stopped(message) {
-      this.stop(message);
-    }
-
-    stop(message) {
-      if (!this.failure) this.failure = message;
+      this.failure = this.failure || message;
       clearInterval(this.renewal);
       this.onStopped(message);
     }
 
+    stop(why) {
+      if (!this.failure) this.stopped(`session "${this.name}": ${why}`);
+      this.failure = why;
+    }
+
     keepLock() {
       if (this.failure || this.lock.keep()) return !this.failure;
-      this.stop(`session "${this.name}": another tab has taken it over`);
+      this.stop('another tab has taken it over');
       return false;
     }
 
@@ -283,7 +284,7 @@ const SessionStore = (() => {
         localStorage.setItem(openKey(this.name), JSON.stringify(open));
         return true;
       } catch (error) {
-        this.stop(`session "${this.name}": cannot keep it: ${reasonOf(error)}`);
+        this.stop(`cannot keep it: ${reasonOf(error)}`);
         return false;
       }
     }
@@ -302,7 +303,7 @@ const SessionStore = (() => {
           this.moved = index + 1;
           if (this.keepOpen()) this.moveWhole();
         },
-        error => this.stop(`session "${this.name}": cannot keep it: ${reasonOf(error)}`));
+        error => this.stop(`cannot keep it: ${reasonOf(error)}`));
     }
   }
 
@@ -330,7 +331,7 @@ const SessionStore = (() => {
     open: name =>
       open(name).catch(error => {
         if (error instanceof SessionRefusal) throw error;
-        throw new SessionRefusal(`session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
+        throw new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
       }),
     SessionRefusal,
   };

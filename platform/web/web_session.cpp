@@ -103,8 +103,8 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     for (std::string_view piece; text.next(piece); reader.take()) {
       session->size_ += piece.size();
       if (session->size_ > MaxScriptBytes) {
-        throw SessionError(label + ": longer than a script may be (" +
-                           std::to_string(MaxScriptBytes >> 20) + " MiB)");
+        throw SessionError(label + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
+                           " MiB)");
       }
       reader.read(piece);
     }
@@ -112,8 +112,8 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     if (const Result<void> stored = session->append(read.repair); !stored) {
       throw SessionError(label + ": cannot store it: " + stored.reason());
     }
-    ScriptPlayer opening({}, std::make_unique<StoredScript>());
-    KeptSession kept = keepSession(std::move(session), read.warning, reader.size(), std::move(opening));
+    KeptSession kept =
+        keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>());
     kept.recorder->tellTo([](const std::string& notice) { tellStopped(notice.c_str()); });
     return kept;
   } catch (const SessionError& error) {

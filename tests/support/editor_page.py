@@ -109,10 +109,11 @@ MOUSE, PEN, FINGER = Pointer('mouse'), Pointer('pen'), Pointer('touch')
 
 class PageServer:
     """A static folder served on loopback for as long as it is open, as
-    scripts/web serves the page."""
+    scripts/web serves the page, and files: more files by their address's
+    path (/name)."""
 
-    def __init__(self, folder):
-        self.server = page_server(folder, 0)
+    def __init__(self, folder, files=None):
+        self.server = page_server(folder, 0, files)
         self.url = f'http://127.0.0.1:{self.server.server_address[1]}/'
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 

@@ -7,9 +7,11 @@ sessions as earlier pages kept them ("diagram-session:NAME:count" and
 
 import json
 
-# Resolves to the raw storage of a session, or replaces it with planted.
+# Resolves to the raw storage of a session, or replaces it with planted
+# (or what it resolves to).
 SESSION_STORAGE = r'''
-(async (name, planted) => {
+(async (name, planting) => {
+  const planted = await planting;
   const database = await new Promise((resolve, reject) => {
     const request = indexedDB.open('diagram', 1);
     request.onupgradeneeded = () => request.result.createObjectStore('pieces');
@@ -67,6 +69,16 @@ def plant_session(page, name, moved=(), open_pieces=None, earlier=None):
     "diagram-session:NAME:" and their values."""
     planted = {'moved': [list(pair) for pair in moved], 'open': open_pieces, 'earlier': earlier or {}}
     page.evaluate(SESSION_STORAGE % (json.dumps(name), json.dumps(planted)), wait=True)
+
+
+def plant_served_session(page, name, path):
+    """Stores the session that the page's server serves at path under name,
+    in pieces of the length the page moves to IndexedDB."""
+    pieces = (f"fetch({json.dumps(path)}).then(response => response.text()).then(text => {{"
+              " const moved = [];"
+              " for (let i = 0; i < text.length; i += 16384) moved.push([[moved.length], text.slice(i, i + 16384)]);"
+              " return {moved, open: null, earlier: {}}; })")
+    page.evaluate(SESSION_STORAGE % (json.dumps(name), pieces), wait=True)
 
 
 def session_text(raw):

@@ -27,17 +27,18 @@ import devtools  # noqa: E402
 from editor_page import (PATIENCE, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
                          EditorPage, Key, PageServer, Pictures, canvas_box, corner_handles, element, handle, outline,
                          png_rgb)
-from session_storage import plant_session, raw_session, session_text  # noqa: E402
+from session_storage import plant_served_session, plant_session, raw_session, session_text  # noqa: E402
 
 PAGE_DIR = BIN_DIR = None
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 browser = server = pictures = None
+SERVED = {}  # more files for the page's server, by path
 
 
 def setUpModule():
     global browser, server, pictures
     browser = devtools.Browser()
-    server = PageServer(PAGE_DIR)
+    server = PageServer(PAGE_DIR, SERVED)
     pictures = Pictures(os.path.join(BIN_DIR, 'figure-pictures'))
 
 
@@ -252,6 +253,11 @@ def replayed(script_text):
         script = os.path.join(folder, 'session.script')
         with open(script, 'w') as file:
             file.write(script_text)
+        return replayed_file(script)
+
+
+def replayed_file(script):
+    with tempfile.TemporaryDirectory() as folder:
         picture = os.path.join(folder, 'session.png')
         subprocess.run([os.path.join(BIN_DIR, 'diagram-replay'), script, picture], check=True, timeout=60)
         return png_rgb(picture)[2]
@@ -260,6 +266,29 @@ def replayed(script_text):
 TAB = Key('Tab', 'Tab', 9, 0, 'tab')
 
 SESSION_HEADER = "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n"
+
+
+# Fills the page's localStorage to the last character it takes.
+FILL_LOCAL_STORAGE = r'''
+(() => {
+  let count = 0;
+  for (let size = 1 << 20; size >= 1; size >>= 1) {
+    for (;;) {
+      try {
+        localStorage.setItem(`filler-${count++}`, 'x'.repeat(size));
+      } catch (error) {
+        break;
+      }
+    }
+  }
+})()
+'''
+
+EMPTY_LOCAL_STORAGE = ("for (const key of Object.keys(localStorage))"
+                       " if (key.startsWith('filler-')) localStorage.removeItem(key)")
+
+
+IN_ANOTHER_TAB = 'This session is open in another tab of this browser: close that tab, or open another session.'
 
 
 class Sessions(PageTest):
@@ -358,16 +387,23 @@ class Sessions(PageTest):
         self.reopen()
         self.expect_screen([element('line', a, b)], 'started again with the line')
 
+    # Until the first tab leaves the session; then it opens in another.
     def test_a_second_tab_on_the_same_session_is_refused(self):
-        other = EditorPage(browser, server.url + self.query, pictures)
+        other = EditorPage(browser, server.url + self.query, pictures, self.before_load)
         try:
-            self.assertTrue(other.ended_text().startswith('This session is open in another tab'),
-                            other.ended_text())
+            self.assertEqual(other.ended_text(), IN_ANOTHER_TAB)
         finally:
             other.close()
         a, b = (80, 80), (200, 150)
         self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
+        self.assertIn('key alt+r', self.stored())
+        self.editor.page.open(server.url)
+        third = EditorPage(browser, server.url + self.query, pictures, self.before_load)
+        self.addCleanup(third.close)
+        self.assertTrue(third.started(), 'the session opens once the tab that held it has left it')
+        third.pointer = b
+        self.assertEqual(third.wait_for_screen([element('rectangle', a, b)]), '')
 
     # Tapped, each tool button types its key on the program's keyboard, as
     # the session shows; the keys stay with the screen. Each button is at
@@ -402,6 +438,87 @@ class Sessions(PageTest):
                 self.editor.reload()
                 self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
                 self.assertEqual(self.stored(), text)
+
+    # Pieces that do not make a whole session, in the storage of earlier
+    # pages or of this one: refused by name, never read as a number of
+    # pieces to loop over, and left as they were.
+    def test_stored_pieces_that_make_no_whole_session_are_refused_and_left_as_they_were(self):
+        start, rest = SESSION_HEADER + 'key alt+r\nmove 3', '00 250\ndown left\n'
+        missing = 'its stored piece 1 is missing'
+        no_count = 'its stored piece count "%s" is not a count of its pieces'
+        cases = [(f'earlier count {count}', {'earlier': {'count': count, '0': start}}, no_count % count)
+                 for count in ('abc', '-1', '1.5', '100000000', 'Infinity', '')]
+        cases += [
+            ('earlier piece missing', {'earlier': {'count': '3', '0': start, '2': rest}}, missing),
+            ('earlier NUL', {'earlier': {'count': '1', '0': start + '\0' + rest}},
+             'its stored piece 0 holds a NUL character'),
+            ('piece missing', {'moved': [([0], start), ([2], rest)]}, missing),
+            ('piece numbered 1.5', {'moved': [([0], start), ([1.5], rest)]}, missing),
+            ('piece with a longer key', {'moved': [([0], start), ([1, 0], rest)]}, missing),
+            ('NUL', {'moved': [([0], start + '\0' + rest)]}, 'its stored piece 0 holds a NUL character'),
+            ('no text', {'moved': [([0], 42)]}, 'its stored piece 0 is not text'),
+            ('open pieces past a missing one', {'moved': [([0], start)], 'open_pieces': '{"first": 2, "texts": []}'},
+             missing),
+            ('open pieces numbered 1e300', {'open_pieces': '{"first": 1e300, "texts": [""]}'},
+             'its stored last pieces are not readable: "{\\"first\\": 1e300, \\"texts\\": [\\"\\"]}"'),
+            ('open pieces no JSON', {'open_pieces': 'abc'}, 'its stored last pieces are not readable: "abc"'),
+            ('open NUL', {'open_pieces': json.dumps({'first': 0, 'texts': [start + '\0']})},
+             'its stored piece 0 holds a NUL character'),
+            ('open piece differs from its moved copy',
+             {'moved': [([0], start)], 'open_pieces': json.dumps({'first': 0, 'texts': [rest]})},
+             'its stored piece 0 is stored twice, differently'),
+        ]
+        for case, planted, why in cases:
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, **planted)
+                before = raw_session(self.editor.page, self.name)
+                self.editor.reload()
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {why}')
+                self.assertEqual(raw_session(self.editor.page, self.name), before)
+
+    # A session that earlier pages kept in localStorage opens as it was,
+    # moves into the page's storage and goes on there; a move cut short
+    # once its copy was made is finished.
+    def test_a_session_that_earlier_pages_kept_moves_over_and_goes_on(self):
+        a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
+        text = SESSION_HEADER + f'key alt+r\nmove {a[0]} {a[1]}\ndown left\nmove {b[0]} {b[1]}\nup left\n'
+        pieces = [text[:90], text[90:]]
+        copied = [([0], pieces[0]), ([1], pieces[1])]
+        for case, moved in (('kept by earlier pages', []), ('moved, not yet removed', copied)):
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, moved=moved,
+                              earlier={'count': '2', '0': pieces[0], '1': pieces[1]})
+                self.reopen()
+                self.editor.pointer = b
+                self.expect_screen([element('rectangle', a, b)], 'the earlier session opens')
+                raw = raw_session(self.editor.page, self.name)
+                self.assertEqual(raw['earlier'], {})
+                self.assertEqual(session_text(raw), text)
+        self.editor.draw('line', line_from, line_to)
+        self.reopen()
+        self.expect_screen([element('rectangle', a, b), element('line', line_from, line_to)], 'and goes on')
+        self.assertEqual(self.editor.wait_for_picture(replayed(self.stored()), None), '')
+
+    # The moment a write fails, the page says so above the screen, and what
+    # to do; the editor goes on, and what was kept before opens again.
+    def test_a_full_storage_is_said_on_the_page_at_once_and_what_was_kept_opens(self):
+        a, b = (100, 100), (220, 180)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        self.assertTrue(self.editor.page.evaluate('document.getElementById("stopped").hidden'))
+        self.editor.page.evaluate(FILL_LOCAL_STORAGE)
+        self.addCleanup(self.editor.page.evaluate, EMPTY_LOCAL_STORAGE)
+        self.editor.draw('line', (300, 300), (420, 360))
+        notice = self.editor.page.wait_until(
+            "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent")
+        self.assertTrue(notice.startswith(f'Nothing more of this session is kept: session "{self.name}": '), notice)
+        self.assertIn("the browser's storage for this page is full", notice)
+        self.assertIn('save the picture', notice)
+        self.expect_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))], 'the editor goes on')
+        self.editor.page.evaluate(EMPTY_LOCAL_STORAGE)
+        self.reopen()
+        self.editor.pointer = b
+        self.expect_screen([element('rectangle', a, b)], 'what was kept before the write failed')
 
     # The button and PrintScreen each save the canvas as shown, cursor
     # included, and the editor never sees the key; each in a tab of its own,
@@ -511,6 +628,78 @@ class Pointing(PageTest):
         self.editor.draw('rectangle', (40, 300), (90, 380))
         self.expect_screen([element('line', a, c), element('rectangle', (40, 300), (90, 380))],
                            'the mouse, let go, is followed again')
+
+class SessionsWithoutLocks(Sessions):
+    """An address that is not secure: the browser has no navigator.locks,
+    and a lease in the page's storage keeps a session to one tab."""
+    before_load = 'delete Navigator.prototype.locks;'
+
+    # A lease that ran out, or that no page wrote, keeps nobody out.
+    def test_a_lease_that_ran_out_or_that_no_page_wrote_keeps_nobody_out(self):
+        for case, lease in (('ran out', '{"owner": "other", "until": %d}' % (time.time() * 1000 - 1)),
+                            ('ends too far ahead', '{"owner": "other", "until": 1e300}'),
+                            ('no JSON', 'abc')):
+            with self.subTest(case):
+                self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}", {json.dumps(lease)})')
+                self.reopen()
+
+    # Another tab took the lease over (this one slept past its end): this
+    # tab records nothing more, and says so.
+    def test_a_tab_whose_lease_was_taken_over_records_nothing_more_and_says_so(self):
+        a, b = (80, 80), (200, 150)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        kept = self.stored()
+        self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}",'
+                                  ' JSON.stringify({owner: "other", until: Date.now() + 60000}))')
+        self.editor.draw('line', (300, 300), (420, 360))
+        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        self.assertIn('another tab has taken it over', notice or '')
+        self.assertEqual(self.stored(), kept)
+
+
+def longest_session(path):
+    """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
+    MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
+    pointer moving, as a day at the page would leave it."""
+    most_bytes, most_steps = 64 << 20, 4_000_000
+    drawing = ['key alt+r', 'move 60 50', 'down left', 'move 200 160', 'up left', 'key alt+e', 'move 300 200',
+               'down left', 'move 560 420', 'up left', 'key alt+l', 'move 40 400', 'down left; move 600 60',
+               'up left', 'key alt+s']
+    moves = most_steps - sum(len(line.split(';')) for line in drawing)
+    text = SESSION_HEADER + ''.join(line + '\n' for line in drawing)
+    text += ''.join(f'move {100 + i % 400} {100 + i * 7 % 300}\n' for i in range(moves))
+    comment = '# the pointer rested here\n'
+    room = most_bytes - len(text)
+    text += comment * (room // len(comment) - 1)
+    text += '#' * (most_bytes - len(text) - 1) + '\n'
+    assert len(text) == most_bytes
+    with open(path, 'w') as file:
+        file.write(text)
+
+
+class LongestSession(PageTest):
+    """The longest session a script may be opens in the page, and the page
+    says at once that it keeps no more."""
+    PATIENCE = 180
+
+    def test_a_session_at_every_limit_opens_as_diagram_replay_shows_it_and_is_full(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'longest.session')
+            longest_session(path)
+            SERVED['/longest.session'] = path
+            self.addCleanup(SERVED.pop, '/longest.session')
+            name = f'longest-{os.getpid()}'
+            plant_served_session(self.editor.page, name, '/longest.session')
+            opened_at = time.monotonic()
+            self.editor.page.open(f'{server.url}?session={name}')
+            self.assertTrue(self.editor.page.wait_until('window.presents.length > 0', self.PATIENCE),
+                            'the page showed no first picture')
+            sys.stderr.write(f'opened in {time.monotonic() - opened_at:.1f} s ')
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
+        self.editor.type(ALT_R)
+        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
 
 
 class Layout(PageTest):

@@ -129,7 +129,8 @@ struct RecordedRun {
 RecordedRun recordRun(const std::string& path, std::vector<Burst> bursts) {
   platform::SessionText contents;
   auto file = platform::SessionFile::open(path, contents);
-  auto session = std::make_unique<platform::SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
+  auto session =
+      std::make_unique<platform::SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
   auto owned = std::make_unique<RecordedHost>(std::move(bursts), std::move(session));
   RecordedHost& host = *owned;
   platform::installHost(std::move(owned));

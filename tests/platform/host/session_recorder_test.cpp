@@ -212,7 +212,8 @@ TEST_F(SessionRecorderTest, PassesThatOnlyMoveThePointerGiveWayToTheNext) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(path);
     platform::SessionText contents;
-    recorder = std::make_unique<SessionRecorder>(SessionFile::open(path, contents), contents.script);
+    auto file = SessionFile::open(path, contents);
+    recorder = std::make_unique<SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
     pass();
     passIn("move 1 2", still);
     pass();
