@@ -25,9 +25,9 @@ constexpr const char* StandardOutput = "-";
 const ProgramCommandLine Arguments(
     "diagram-replay",
     "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n"
-    "Runs the editor on SCRIPT's input (docs/input-script.md) without a window\n"
-    "and writes the last picture, cursor included, to OUT.png; - is standard\n"
-    "output.\n"
+    "Runs the editor on SCRIPT's input without a window and writes the last\n"
+    "picture, cursor included, to OUT.png; - is standard output. The script's\n"
+    "format is in the manual page, diagram-replay(1).\n"
     "\n"
     "  --help     print this help and exit\n"
     "  --version  print the version and exit\n"

@@ -12,7 +12,7 @@ namespace platform {
 
 // A replayable session for the headless host: the steps on line n are
 // applied together at the n-th pass boundary. The format is described in
-// docs/input-script.md.
+// docs/input-script.md and the manual page diagram-replay(1).
 struct InputStep {
   enum class Kind { Bytes, Move, Press, Release };
   Kind kind = Kind::Bytes;
