@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import INSTRUMENTS, PageServer, canvas_box, page_point  # noqa: E402
+from editor_page import INSTRUMENTS, PageServer, canvas_box, forget_drawings, page_point  # noqa: E402
 
 IDLE_SECONDS = 10
 MOTIONS = 100
@@ -82,7 +82,10 @@ def busiest_since(before, after):
 
 
 def open_page(browser, url, script=''):
+    """The page at url, nothing cached and nothing kept from before: the
+    page keeps its drawing, which would be replayed."""
     page = browser.new_page()
+    forget_drawings(page, url)
     page.call('Network.enable')
     page.call('Network.setCacheDisabled', cacheDisabled=True)
     page.before_load(INSTRUMENTS + script)
@@ -149,6 +152,7 @@ def phone_figures(browser, url, runs):
     pictures, loadings, after_html = [], [], []
     for _ in range(runs):
         page = browser.new_page()
+        forget_drawings(page, url)
         page.call('Network.enable')
         page.call('Network.setCacheDisabled', cacheDisabled=True)
         page.call('Network.setBypassServiceWorker', bypass=True)

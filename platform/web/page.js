@@ -20,6 +20,7 @@ function record(line) {
 function showEnd(text, restartHelps = true) {
   editorView.hidden = true;
   endedView.hidden = false;
+  SessionFiles.ended();
   document.getElementById('message').textContent = text;
   const restart = document.getElementById('restart');
   restart.hidden = !restartHelps;
@@ -116,13 +117,16 @@ function startProgram(session, store) {
   }).catch(error => showEnd(`The editor could not start: ${error}`));
 }
 
+// Without a name in the address the page keeps its drawing all the same,
+// as the session "drawing", until the user starts a new one.
+const DefaultSession = 'drawing';
+
 function openSession() {
-  const session = new URLSearchParams(window.location.search).get('session');
-  if (session === null) {
-    startProgram(null, null);
-    return;
-  }
-  SessionStore.open(session).then(store => startProgram(session, store), refusal => showEnd(refusal.message));
+  const session = new URLSearchParams(window.location.search).get('session') ?? DefaultSession;
+  SessionStore.open(session).then(store => {
+    SessionFiles.keep(session, store);
+    startProgram(session, store);
+  }, refusal => showEnd(refusal.message));
 }
 
 programCode.then(openSession, problem => showEnd(problem.message, problem.restartHelps));

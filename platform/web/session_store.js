@@ -260,6 +260,19 @@ const SessionStore = (() => {
       return '';
     }
 
+    // The whole text kept so far, as a session file holds it.
+    wholeText() {
+      return this.texts.join('');
+    }
+
+    // The session thrown away: nothing more of it is kept, and nothing of
+    // it stays.
+    async discard() {
+      if (!this.failure) this.failure = `session "${this.name}": it was thrown away`;
+      clearInterval(this.renewal);
+      await removeSession(this.database, this.name);
+    }
+
     // From the editor: its recording stopped, for the reason message gives.
     stopped(message) {
       this.failure = this.failure || message;
@@ -327,7 +340,40 @@ const SessionStore = (() => {
     return new Store(database, name, joined(name, moved, open), moved.length, lock);
   }
 
+  // To and from files (session_files.js): a session kept under a name, a
+  // new one from a file's text, and one thrown away.
+  async function isKept(name) {
+    const database = await openDatabase();
+    const range = IDBKeyRange.bound([name], [name, []]);
+    const pieces = await done(database.transaction(PieceStore).objectStore(PieceStore).count(range));
+    const keys = [openKey(name), earlierKey(name, 'count'), leaseKey(name)];
+    return pieces > 0 || keys.some(key => localStorage.getItem(key) !== null);
+  }
+
+  // In whole pieces, each cut where it splits no character.
+  async function create(name, text) {
+    const database = await openDatabase();
+    const transaction = database.transaction(PieceStore, 'readwrite');
+    const pieces = transaction.objectStore(PieceStore);
+    for (let start = 0, index = 0; start < text.length; ++index) {
+      let end = Math.min(text.length, start + PieceLength);
+      if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
+      pieces.put(text.slice(start, end), [name, index]);
+      start = end;
+    }
+    await committed(transaction);
+  }
+
+  async function removeSession(database, name) {
+    const transaction = database.transaction(PieceStore, 'readwrite');
+    transaction.objectStore(PieceStore).delete(IDBKeyRange.bound([name], [name, []]));
+    await committed(transaction);
+    localStorage.removeItem(openKey(name));
+  }
+
   return {
+    isKept,
+    create,
     open: name =>
       open(name).catch(error => {
         if (error instanceof SessionRefusal) throw error;

@@ -122,6 +122,13 @@ class PageServer:
         self.server.server_close()
 
 
+def forget_drawings(page, url):
+    """Throws away what the page's storage keeps for url's origin: the page
+    keeps its drawing, which it would replay."""
+    origin = '/'.join(url.split('/')[:3])
+    page.call('Storage.clearDataForOrigin', origin=origin, storageTypes='local_storage,indexeddb')
+
+
 # Figures as figure-pictures reads them; the kinds are line, rectangle and
 # ellipse, the points screen pixels.
 def canvas_box(page):

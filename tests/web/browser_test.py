@@ -24,9 +24,9 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import (PATIENCE, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
-                         EditorPage, Key, PageServer, Pictures, canvas_box, corner_handles, element, handle, outline,
-                         png_rgb)
+from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
+                         EditorPage, Key, PageServer, Pictures, canvas_box, corner_handles, element, forget_drawings,
+                         handle, outline, png_rgb)
 from session_storage import plant_served_session, plant_session, raw_session, session_text  # noqa: E402
 
 PAGE_DIR = BIN_DIR = None
@@ -53,6 +53,10 @@ class PageTest(unittest.TestCase):
 
     def setUp(self):
         self.started_at = time.monotonic()
+        # The page keeps its drawing; each test starts without one.
+        blank = browser.new_page()
+        forget_drawings(blank, server.url)
+        blank.close()
         self.editor = EditorPage(browser, server.url + self.query, pictures, self.before_load)
         self.addCleanup(self.editor.close)
 
@@ -245,6 +249,18 @@ class Editing(PageTest):
 
     def replayed(self):
         return replayed('\n'.join(self.editor.script) + '\n')
+
+
+def downloaded(folder, ending):
+    """The name of a file ending so that the browser saved into folder; it
+    gives the file its name only once it is whole."""
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        new = [name for name in os.listdir(folder) if name.endswith(ending)]
+        if new:
+            return new[0]
+        time.sleep(0.05)
+    raise AssertionError(f'no {ending} file was saved')
 
 
 def replayed(script_text):
@@ -537,7 +553,7 @@ class Sessions(PageTest):
         with tempfile.TemporaryDirectory() as folder:
             browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
             save()
-            self.expect_saved(folder, self.downloaded(folder))
+            self.expect_saved(folder, downloaded(folder, '.png'))
         self.editor.draw('rectangle', (20, 20), (90, 70))
         self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
         self.assertEqual(self.stored_keys(), ['key alt+e', 'key alt+r'])
@@ -549,16 +565,6 @@ class Sessions(PageTest):
         self.assertEqual((width, height), (640, 480))
         self.assertEqual(pixels, self.editor.screen(), f'{name} holds the screen as shown, cursor included')
 
-    def downloaded(self, folder):
-        """The name of a picture saved into folder; the browser gives it its
-        name only once it is whole."""
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            new = [name for name in os.listdir(folder) if name.endswith('.png')]
-            if new:
-                return new[0]
-            time.sleep(0.05)
-        self.fail('no picture was saved')
 
 
 class Pointing(PageTest):
@@ -568,8 +574,11 @@ class Pointing(PageTest):
         super().setUp()
         self.start()
 
+    others = itertools.count()
+
+    # A page of its own session: the first keeps the page's drawing.
     def open_another(self):
-        other = EditorPage(browser, server.url, pictures)
+        other = EditorPage(browser, server.url + f'?session=another-{next(Pointing.others)}', pictures)
         self.addCleanup(other.close)
         self.assertTrue(other.started(), 'the second page showed no first picture')
         return other
@@ -955,12 +964,15 @@ class DevicePixels(unittest.TestCase):
         for scaled in cls.browsers.values():
             scaled.close()
 
+    pages = itertools.count()
+
+    # Each page a session of its own: the pages stay open side by side.
     def open(self, ratio, width, height, mobile=False):
         editor = EditorPage(self.browsers[ratio], 'about:blank', pictures, self.WHOLE)
         self.addCleanup(editor.close)
         editor.page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=0,
                          mobile=mobile)
-        editor.page.open(server.url)
+        editor.page.open(server.url + f'?session=pixels-{next(DevicePixels.pages)}')
         self.assertTrue(editor.started(), 'the page showed no first picture')
         return editor
 
@@ -1179,11 +1191,13 @@ class Loading(unittest.TestCase):
 
     def expect_loading_shown(self, encoding, shown_as, size):
         editor = EditorPage(browser, 'about:blank', pictures, WATCH_LOADING, SLOW_LINK)
-        self.addCleanup(editor.close)
-        editor.page.call('Network.setExtraHTTPHeaders', headers={'Accept-Encoding': encoding})
-        editor.page.open(server.url)
-        self.assertTrue(editor.started(), 'the page showed no first picture')
-        seen = editor.page.evaluate('loadingSeen')
+        try:
+            editor.page.call('Network.setExtraHTTPHeaders', headers={'Accept-Encoding': encoding})
+            editor.page.open(server.url)
+            self.assertTrue(editor.started(), 'the page showed no first picture')
+            seen = editor.page.evaluate('loadingSeen')
+        finally:
+            editor.close()
         shown = [text for text, started in seen if text is not None]
         self.assertFalse(any(started for text, started in seen if text is not None), 'loading after the picture')
         self.assertIsNone(seen[-1][0], 'the loading line is hidden once the editor runs')
@@ -1246,6 +1260,137 @@ class Loading(unittest.TestCase):
         self.addCleanup(copy.close)
         return copy.url
 
+
+
+# Where a new editor's cursor starts.
+CENTRE = (320, 240)
+
+# Steps that the window program, given the session, would append to it.
+NATIVE_STEPS = ['key alt+r', 'move 400 300', 'down left', 'move 450 350', 'move 520 420', 'up left', 'move 600 60']
+
+
+class KeptDrawing(PageTest):
+    """The page without a named session: its drawing is kept all the same."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def click(self, element_id):
+        self.editor.page.click(*self.editor.centre_of(element_id), 'left')
+
+    def ended_by_esc(self):
+        self.editor.type(ESC)
+        self.editor.type(ESC)
+        self.assertTrue(self.editor.ended_text().startswith('The editor has ended.'), self.editor.ended_text())
+
+    def reloaded_by(self, element_id):
+        self.click(element_id)
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+    # A reload, and a stray Esc then "Start again", bring it back; only a
+    # new drawing, asked for twice once the editor has ended, throws it away.
+    def test_a_reload_or_a_stray_esc_keeps_the_drawing_until_a_new_one_is_chosen(self):
+        a, b = (80, 90), (300, 250)
+        self.editor.draw('rectangle', a, b)
+        drawn = [element('rectangle', a, b)]
+        self.expect_screen(drawn, 'drawn')
+        self.editor.reload()
+        self.start()
+        self.expect_screen(drawn, 'back after a reload')
+        self.ended_by_esc()
+        self.reloaded_by('restart')
+        self.expect_screen(drawn, 'back after Esc and "Start again"')
+        self.ended_by_esc()
+        self.click('new-drawing')
+        self.assertTrue(self.editor.page.evaluate("!document.getElementById('new-drawing-sure').hidden"),
+                        'one click only asks')
+        self.reloaded_by('new-drawing-sure')
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'a new drawing')
+        self.editor.reload()
+        self.start()
+        self.expect_screen([], 'and it is the one kept')
+
+    # Downloaded once the editor has ended, continued as the window program
+    # would continue it, and opened in the page again from the disk, by the
+    # file picker and by a drop: the same picture as diagram-replay's at
+    # each step.
+    def test_a_session_downloaded_continued_natively_and_opened_again_shows_the_same_picture(self):
+        self.editor.draw('line', (40, 50), (300, 200))
+        self.editor.draw('ellipse', (320, 60), (600, 260))
+        self.editor.point_to((200, 400))
+        drawn = self.editor.wait_for_screen([element('line', (40, 50), (300, 200)),
+                                             element('ellipse', (320, 60), (600, 260))], with_cursor=False)
+        self.assertEqual(drawn, '')
+        shown = self.editor.screen()
+        self.ended_by_esc()
+        with tempfile.TemporaryDirectory() as folder:
+            browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.click('download-session')
+            path = os.path.join(folder, downloaded(folder, '.session'))
+            self.assertEqual(os.path.basename(path), 'drawing.session')
+            self.assertEqual(differences(shown, replayed_file(path)), '', 'downloaded')
+            with open(path, 'a') as file:
+                file.write('\n'.join(NATIVE_STEPS) + '\n')
+            continued = replayed_file(path)
+            self.open_by_picker(path)
+            self.assertEqual(self.editor.page.evaluate('location.search'), '?session=drawing-2')
+            self.assertEqual(self.editor.wait_for_picture(continued, None), '', 'opened by the file picker')
+            self.open_by_drop(path, 'continued.session')
+            self.assertEqual(self.editor.page.evaluate('location.search'), '?session=continued')
+            self.assertEqual(self.editor.wait_for_picture(continued, None), '', 'opened by a drop')
+
+    def test_a_file_that_is_no_session_is_refused_and_nothing_is_kept_of_it(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'notes.session')
+            with open(path, 'w') as file:
+                file.write('key alt+l\n')
+            self.editor.page.call('DOM.getDocument')
+            self.set_picked(path)
+            said = self.editor.page.wait_until("document.getElementById('session-notice').textContent")
+        self.assertEqual(said, '"notes.session" is not a diagram session (it does not begin with'
+                               ' "# diagram session"): nothing was opened.')
+        self.assertEqual(self.editor.page.evaluate('location.search'), '')
+
+    def set_picked(self, path):
+        picker = self.editor.page.call('Runtime.evaluate', expression="document.getElementById('session-file')")
+        self.editor.page.call('DOM.setFileInputFiles', files=[path], objectId=picker['result']['objectId'])
+
+    def open_by_picker(self, path):
+        self.set_picked(path)
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+    def open_by_drop(self, path, name):
+        with open(path) as file:
+            text = file.read()
+        self.editor.page.evaluate(
+            f'(() => {{ const files = new DataTransfer(); files.items.add(new File([{json.dumps(text)}],'
+            f' {json.dumps(name)})); document.body.dispatchEvent(new DragEvent("drop",'
+            ' {dataTransfer: files, bubbles: true, cancelable: true})); })()')
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+
+class NamedSessionAfresh(PageTest):
+    query = '?session=afresh'
+
+    def test_a_named_session_starts_afresh_under_its_name(self):
+        self.start()
+        self.editor.draw('line', (100, 100), (200, 200))
+        self.expect_screen([element('line', (100, 100), (200, 200))], 'drawn')
+        self.editor.type(ESC)
+        self.editor.type(ESC)
+        self.assertIsNotNone(self.editor.ended_text())
+        for element_id in ('new-drawing', 'new-drawing-sure'):
+            self.editor.page.click(*self.editor.centre_of(element_id), 'left')
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+        self.assertEqual(self.editor.page.evaluate('location.search'), self.query)
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'the session afresh')
 
 
 ICON_SIDE = 16
