@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/web/web_canvas.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_presenter.h"
 #include "platform/web/web_wait.h"
 
 namespace platform {
@@ -125,7 +125,7 @@ void WebHost::pointerEvent(int x, int y, int domButton, bool down, bool touch) {
   input_.motion(x, y);
   const int button = driverButton(domButton);
   if (button >= 0) input_.button(button, down);
-  canvas_->showCursor(!(touch && button >= 0 && !down));
+  presenter_->showCursor(!(touch && button >= 0 && !down));
   wakeForPageEvent();
 }
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/runtime.h"
-#include "platform/web/web_canvas.h"
+#include "platform/web/web_presenter.h"
 #include "platform/web/web_wait.h"
 
 namespace platform {
@@ -26,8 +26,8 @@ WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)) {}
 WebHost::~WebHost() { closeScreen(); }
 
 bool WebHost::openScreen(std::string& reason) {
-  canvas_ = WebCanvas::open(CanvasSelector, reason);
-  if (!canvas_) return false;
+  presenter_ = WebPresenter::open(CanvasSelector, reason);
+  if (!presenter_) return false;
   // Cleared in place: a fresh framebuffer would be made on the stack, which
   // is small here. The canvas shows only what the rasters and cursor touch.
   framebuffer_.pixels.fill(0);
@@ -38,16 +38,16 @@ bool WebHost::openScreen(std::string& reason) {
 
 // The input of the pass under way ended the program: it is kept as a comment.
 void WebHost::closeScreen() {
-  if (!canvas_) return;
+  if (!presenter_) return;
   endSession();
   stopListening();
-  canvas_.reset();
+  presenter_.reset();
 }
 
 // Only a whole pass that found nothing new leaves a whole picture, so that
 // is when it is shown; the browser paints it with its next frame.
 void WebHost::presentAndWait() {
-  canvas_->present(framebuffer_, mouse_);
+  presenter_->present(framebuffer_, mouse_);
   waitForPageEvent();
 }
 

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-class WebCanvas;
+class WebPresenter;
 
 // The page's canvas, for the 2D context and the listeners alike.
 inline constexpr const char* CanvasSelector = "#canvas";
@@ -40,7 +40,7 @@ class WebHost final : public PacedHost {
   void pointerEvent(int x, int y, int domButton, bool down, bool touch);
 
  private:
-  bool screenOpen() const override { return canvas_ != nullptr; }
+  bool screenOpen() const override { return presenter_ != nullptr; }
   void presentAndWait() override;
   void listen();
   void stopListening();
@@ -50,7 +50,7 @@ class WebHost final : public PacedHost {
   static EM_BOOL onKeyDown(int type, const EmscriptenKeyboardEvent* key, void* host);
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* focus, void* host);
 
-  std::unique_ptr<WebCanvas> canvas_;
+  std::unique_ptr<WebPresenter> presenter_;
 };
 
 // Installs the host that shows the screen on the page's canvas. Without a 2D

@@ -13,17 +13,18 @@
 
 namespace platform {
 
-// The page's 640x480 canvas, drawn through its 2D context: only the tiles
-// that were drawn or that the cursor left or entered since the last present
-// are turned into the palette's colours and put on it.
-class WebCanvas final {
+// Shows the screen on the page's 640x480 canvas through its 2D context, the
+// cursor on it: only the tiles that were drawn or that the cursor left or
+// entered since the last present are turned into the palette's colours and
+// put on it.
+class WebPresenter final {
  public:
   // The canvas that selector finds; null with the reason when it has none
   // or no 2D context.
-  static std::unique_ptr<WebCanvas> open(const char* selector, std::string& reason);
-  WebCanvas(const WebCanvas&) = delete;
-  WebCanvas& operator=(const WebCanvas&) = delete;
-  ~WebCanvas();
+  static std::unique_ptr<WebPresenter> open(const char* selector, std::string& reason);
+  WebPresenter(const WebPresenter&) = delete;
+  WebPresenter& operator=(const WebPresenter&) = delete;
+  ~WebPresenter();
 
   // Shows the screen's damage, with mouse's cursor on it, and clears it.
   // REQUIRES: screen.damage records.
@@ -32,7 +33,7 @@ class WebCanvas final {
   void showCursor(bool shown) { damage_.keepCursorOff(!shown); }
 
  private:
-  WebCanvas();
+  WebPresenter();
 
   PixelConverter converter_;
   ScreenDamage damage_;

@@ -1,4 +1,4 @@
-#include "platform/web/web_canvas.h"
+#include "platform/web/web_presenter.h"
 
 #include <emscripten.h>
 
@@ -46,20 +46,20 @@ PixelConverter::Colours canvasColours() {
 
 }  // namespace
 
-WebCanvas::WebCanvas() : converter_(canvasColours(), BytesPerPixel, 1) {}
+WebPresenter::WebPresenter() : converter_(canvasColours(), BytesPerPixel, 1) {}
 
-std::unique_ptr<WebCanvas> WebCanvas::open(const char* selector, std::string& reason) {
-  std::unique_ptr<WebCanvas> canvas(new WebCanvas);
-  if (openContext(selector, canvas->pixels_.data(), ScreenWidth, ScreenHeight) == 0) {
+std::unique_ptr<WebPresenter> WebPresenter::open(const char* selector, std::string& reason) {
+  std::unique_ptr<WebPresenter> presenter(new WebPresenter);
+  if (openContext(selector, presenter->pixels_.data(), ScreenWidth, ScreenHeight) == 0) {
     reason = "no 2D canvas";
     return nullptr;
   }
-  return canvas;
+  return presenter;
 }
 
-WebCanvas::~WebCanvas() { closeContext(); }
+WebPresenter::~WebPresenter() { closeContext(); }
 
-void WebCanvas::present(Framebuffer& screen, const MouseDriver& mouse) {
+void WebPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
   const std::vector<Area>& areas = damage_.take(screen, mouse, whole_);
   whole_ = false;
   if (areas.empty()) return;
