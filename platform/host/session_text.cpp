@@ -1,6 +1,7 @@
 #include "platform/host/session_text.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 namespace {
@@ -8,6 +9,19 @@ namespace {
 SessionError notASession(const std::string& name) {
   return SessionError(name + ": line 1: not a diagram session (its first line is not \"" +
                       std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
+}
+
+constexpr std::size_t LongestHeader =
+    std::max_element(SessionHeaders.begin(), SessionHeaders.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
+        ->size();
+
+// The newest header that text cut short within its first line was the start of.
+std::optional<std::string_view> headerBegunBy(std::string_view head) {
+  for (const std::string_view header : SessionHeaders) {
+    if (header.starts_with(head)) return header;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -19,23 +33,28 @@ SessionText readSession(std::string_view text, const std::string& name) {
 }
 
 void SessionReader::read(std::string_view piece) {
-  if (known_) {
-    readLines(piece);
-    return;
+  if (!known_) {
+    piece.remove_prefix(takeHead(piece));
+    if (!head_.ends_with('\n') && head_.size() < LongestHeader) return;
+    startLines();
   }
-  const std::size_t wanted = std::min(piece.size(), SessionHeader.size() - head_.size());
-  head_.append(piece.substr(0, wanted));
-  piece.remove_prefix(wanted);
-  if (head_.size() < SessionHeader.size()) return;
-  startLines();
   readLines(piece);
+}
+
+// The first line, or as much as the longest header, whichever ends first.
+std::size_t SessionReader::takeHead(std::string_view piece) {
+  const std::size_t end = piece.find('\n');
+  const std::size_t line = end == std::string_view::npos ? piece.size() : end + 1;
+  const std::size_t taken = std::min(line, LongestHeader - head_.size());
+  head_.append(piece.substr(0, taken));
+  return taken;
 }
 
 SessionText SessionReader::end() {
   SessionText read;
-  if (!known_ && SessionHeader.starts_with(head_)) {
+  if (const auto begun = known_ ? std::nullopt : headerBegunBy(head_)) {
     if (!head_.empty()) read.warning = name_ + ": line 1: cut short when its recording began; completed";
-    read.repair = SessionHeader.substr(head_.size());
+    read.repair = begun->substr(head_.size());
     return read;
   }
   if (!known_) startLines();
@@ -56,7 +75,9 @@ SessionText SessionReader::end() {
 
 // The text's start is long enough, or all there is.
 void SessionReader::startLines() {
-  if (!head_.starts_with(SessionHeader)) throw notASession(name_);
+  if (std::find(SessionHeaders.begin(), SessionHeaders.end(), head_) == SessionHeaders.end()) {
+    throw notASession(name_);
+  }
   known_ = true;
   readLines(head_);
   head_.clear();

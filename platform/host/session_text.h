@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -16,10 +17,14 @@ struct SessionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The first line of every session; text that begins otherwise was written
-// by something else.
-inline constexpr std::string_view SessionHeader =
-    "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n";
+// The first line of a session, newest first: the recorder begins a session
+// with the first, and one begun by an earlier version keeps the line it has.
+// Text that begins otherwise was written by something else.
+inline constexpr std::array<std::string_view, 2> SessionHeaders = {
+    "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n",
+    "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n",
+};
+inline constexpr std::string_view SessionHeader = SessionHeaders.front();
 
 // Written after a line that a crash cut short: the line stays but no longer
 // counts.
@@ -61,6 +66,7 @@ class SessionReader final {
   ScriptSize size() const { return script_.size(); }
 
  private:
+  std::size_t takeHead(std::string_view piece);
   void startLines();
   void readLines(std::string_view text);
 

@@ -11,8 +11,7 @@ set(icon_tools ${CMAKE_BINARY_DIR}/icon-tools)
 ExternalProject_Add(icon_tools
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${icon_tools}
-  # RelWithDebInfo as the default preset builds them: without -O3, which
-  # g++ 12 gives false warnings for.
+  # Built as the default preset builds them; tools, not part of the page.
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=${native_cxx} -DDIAGRAM_WINDOW=OFF
     -DDIAGRAM_WERROR=${DIAGRAM_WERROR}
   BUILD_COMMAND ${CMAKE_COMMAND} --build ${icon_tools} --target diagram-replay icon-maker

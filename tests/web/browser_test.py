@@ -281,7 +281,7 @@ def replayed_file(script):
 
 TAB = Key('Tab', 'Tab', 9, 0, 'tab')
 
-SESSION_HEADER = "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n"
+SESSION_HEADER = "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n"
 
 
 # Fills the page's localStorage to the last character it takes.

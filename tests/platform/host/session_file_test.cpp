@@ -92,6 +92,25 @@ TEST(SessionFile, AHeaderCutShortIsCompleted) {
   EXPECT_EQ(fileText(path), Header);
 }
 
+// A session begun by an earlier version keeps its own first line: it opens,
+// it is left as it is, and a first line cut short is completed as the
+// line it began.
+TEST(SessionFile, ASessionBegunByAnEarlierVersionOpensWithItsOwnHeader) {
+  const std::string earlier(platform::SessionHeaders.back());
+  ASSERT_NE(earlier, Header);
+  const std::string whole = scratchPath("earlier.session");
+  writeText(whole, earlier + "key alt+l\n");
+  EXPECT_EQ(boundariesIn(whole), 1u);
+  EXPECT_EQ(fileText(whole), earlier + "key alt+l\n");
+
+  const std::string begun = scratchPath("earlier-begun.session");
+  const std::size_t apart = std::string_view(earlier).find('(') + 2;
+  ASSERT_NE(earlier.substr(0, apart), Header.substr(0, apart)) << "the cut must tell the two lines apart";
+  writeText(begun, earlier.substr(0, apart));
+  EXPECT_EQ(boundariesIn(begun), 0u);
+  EXPECT_EQ(fileText(begun), earlier);
+}
+
 TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;
