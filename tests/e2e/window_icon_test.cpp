@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/host/png_file.h"
 #include "tests/support/window_fixture.h"
@@ -17,7 +20,13 @@ constexpr int IconSquare = 16;
 TEST_F(WindowTest, WindowHasTheDesktopEntrysClassAndTheReplayedIcon) {
   EXPECT_EQ(x->windowClass(window->window()), "diagram,diagram");
 
-  const std::optional<WindowImage> icon = x->icon(window->window());
+  // The icon is set just after the window appears, so it may come a moment later.
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  std::optional<WindowImage> icon = x->icon(window->window());
+  while (!icon && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    icon = x->icon(window->window());
+  }
   ASSERT_TRUE(icon) << "no _NET_WM_ICON";
   ASSERT_EQ(icon->width, icon->height);
   ASSERT_GE(icon->width, IconSquare);
