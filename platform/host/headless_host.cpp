@@ -27,11 +27,11 @@ void HeadlessHost::closeScreen() {
 
 void HeadlessHost::beginPass() {
   ++passes_;
-  if (player_.beginPass(mouse_, console_)) {
+  if (player_.beginPass(machine_)) {
     quietPass_ = false;
     return;
   }
-  if (!console_.empty()) {
+  if (!machine_.console.empty()) {
     quietPass_ = false;
     return;
   }
@@ -45,10 +45,10 @@ void HeadlessHost::beginPass() {
 }
 
 void HeadlessHost::waitForByte() {
-  if (player_.untilByte(mouse_, console_)) return;
+  if (player_.untilByte(machine_)) return;
   inputEnded();
   // Returning with nothing to read would leave getch nothing to give.
-  if (console_.empty()) throw InputEnded{};
+  if (machine_.console.empty()) throw InputEnded{};
 }
 
 void HeadlessHost::schedule(const InputScript& script) {
@@ -57,7 +57,7 @@ void HeadlessHost::schedule(const InputScript& script) {
 }
 
 void HeadlessHost::apply(const std::vector<InputStep>& steps) {
-  for (const InputStep& step : steps) applyStep(step, mouse_, console_);
+  for (const InputStep& step : steps) applyStep(step, machine_);
 }
 
 void HeadlessHost::inputEnded() {

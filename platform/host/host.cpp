@@ -15,14 +15,14 @@ std::unique_ptr<Host>& installed() {
 void Host::mouseRequest(Registers& registers) {
   watchingCursor([this, &registers] {
     const bool placing = functionOf(registers) == MouseFunction::SetPosition;
-    mouse_.request(registers);
-    if (placing) pointerPlaced(mouse_.x(), mouse_.y());
+    machine_.mouse.request(registers);
+    if (placing) pointerPlaced(machine_.mouse.x(), machine_.mouse.y());
   });
 }
 
 Framebuffer Host::picture() const {
   Framebuffer picture = framebuffer_;
-  if (mouseDriver_) mouse_.drawCursor(picture);
+  if (mouseDriver_) machine_.mouse.drawCursor(picture);
   return picture;
 }
 

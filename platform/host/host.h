@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine/console.h"
-#include "platform/machine/mouse_driver.h"
+#include "platform/machine/machine.h"
 #include "platform/machine/mouse_interrupt.h"
 #include "platform/raster/framebuffer.h"
 
@@ -42,8 +41,8 @@ class Host {
 
   Framebuffer& framebuffer() { return framebuffer_; }
   const Framebuffer& framebuffer() const { return framebuffer_; }
-  MouseDriver& mouse() { return mouse_; }
-  Console& console() { return console_; }
+  MouseDriver& mouse() { return machine_.mouse; }
+  Console& console() { return machine_.console; }
   bool hasMouseDriver() const { return mouseDriver_; }
   // The framebuffer with the cursor on it, as the window shows it.
   Framebuffer picture() const;
@@ -54,14 +53,13 @@ class Host {
   // Runs apply; a change of the cursor's look or place changes the screen.
   template <class Apply>
   void watchingCursor(Apply&& apply) {
-    const std::uint32_t before = mouse_.cursorVersion();
+    const std::uint32_t before = machine_.mouse.cursorVersion();
     apply();
-    if (mouse_.cursorVersion() != before) screenChanged();
+    if (machine_.mouse.cursorVersion() != before) screenChanged();
   }
 
   Framebuffer framebuffer_;
-  MouseDriver mouse_;
-  Console console_;
+  Machine machine_;
   bool mouseDriver_ = true;
 
  private:

@@ -10,7 +10,7 @@ PacedHost::PacedHost(KeptSession session)
 // The loop polls without pause; once a whole pass has found nothing new, the
 // next input is all that can change anything, so the pass waits for it here.
 void PacedHost::beginPass() {
-  if (!screenOpen() || opening_.beginPass(mouse_, console_)) return;
+  if (!screenOpen() || opening_.beginPass(machine_)) return;
   takeEvents();
   // Once new input is handed over, the cursor may already show it while the
   // drawing does not yet.
@@ -26,12 +26,12 @@ void PacedHost::beginPass() {
 }
 
 void PacedHost::waitForByte() {
-  if (opening_.untilByte(mouse_, console_)) return;
+  if (opening_.untilByte(machine_)) return;
   while (screenOpen()) {
     takeEvents();
-    watchingCursor([this] { input_.applyAll(mouse_, console_); });
+    watchingCursor([this] { input_.applyAll(machine_); });
     keep(HandedTo::Read);
-    if (!console_.empty()) return;
+    if (!machine_.console.empty()) return;
     presentAndWait();
   }
 }
@@ -62,13 +62,14 @@ void PacedHost::pointerPlaced(int x, int y) {
 
 bool PacedHost::handOver() {
   bool idle = false;
-  watchingCursor([this, &idle] { idle = input_.beginPass(mouse_, console_); });
+  watchingCursor([this, &idle] { idle = input_.beginPass(machine_); });
   return idle;
 }
 
 void PacedHost::keep(HandedTo when) {
   const std::vector<InputStep> steps = input_.takeHandedOver();
-  record(session_.get(), steps, when, {figuresDrawn(), mouse_.buttonsHeld() != 0, !console_.empty()});
+  record(session_.get(), steps, when,
+         {figuresDrawn(), machine_.mouse.buttonsHeld() != 0, !machine_.console.empty()});
   handedOver(steps, when);
 }
 

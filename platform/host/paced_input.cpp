@@ -46,25 +46,25 @@ void PacedInput::releaseButtons() {
   for (int b = 0; b < static_cast<int>(held_.size()); ++b) button(b, false);
 }
 
-bool PacedInput::beginPass(MouseDriver& mouse, Console& console) {
-  const bool applied = applyDue(mouse, console);
-  const bool idle = !applied && !appliedLast_ && !placed_ && queue_.empty() && console.empty();
+bool PacedInput::beginPass(Machine& machine) {
+  const bool applied = applyDue(machine);
+  const bool idle = !applied && !appliedLast_ && !placed_ && queue_.empty() && machine.console.empty();
   appliedLast_ = applied;
   placed_ = false;
   return idle;
 }
 
-void PacedInput::applyAll(MouseDriver& mouse, Console& console) {
+void PacedInput::applyAll(Machine& machine) {
   Boundary boundary;
-  for (const Event& event : queue_) apply(event, boundary, mouse, console);
+  for (const Event& event : queue_) apply(event, boundary, machine);
   queue_.clear();
 }
 
-bool PacedInput::applyDue(MouseDriver& mouse, Console& console) {
+bool PacedInput::applyDue(Machine& machine) {
   Boundary boundary;
   bool applied = false;
-  while (!queue_.empty() && due(queue_.front(), boundary, mouse, console)) {
-    apply(queue_.front(), boundary, mouse, console);
+  while (!queue_.empty() && due(queue_.front(), boundary, machine)) {
+    apply(queue_.front(), boundary, machine);
     queue_.pop_front();
     applied = true;
   }
@@ -87,26 +87,25 @@ bool PacedInput::applyDue(MouseDriver& mouse, Console& console) {
 // - A key waits until the console's last key was read, and if this boundary
 //   handed over a mouse change: the loop reads the keyboard first and would
 //   act on the key before the mouse change that came ahead of it.
-bool PacedInput::due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
-                     const Console& console) {
+bool PacedInput::due(const Event& event, const Boundary& boundary, const Machine& machine) {
   switch (event.kind) {
     case Event::Kind::Motion:
       return true;
     case Event::Kind::Button:
-      return !boundary.moved && !boundary.buttonChanged && mouse.changeSeen(MouseDriver::Left) &&
-             mouse.changeSeen(MouseDriver::Right);
+      return !boundary.moved && !boundary.buttonChanged && machine.mouse.changeSeen(MouseDriver::Left) &&
+             machine.mouse.changeSeen(MouseDriver::Right);
     case Event::Kind::Bytes:
-      return console.empty() && !boundary.moved && !boundary.buttonChanged;
+      return machine.console.empty() && !boundary.moved && !boundary.buttonChanged;
   }
   return false;
 }
 
 // Every step goes through the same hand-over as a replayed script's, so that
 // the steps kept are exactly what the program was given.
-void PacedInput::apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console) {
+void PacedInput::apply(const Event& event, Boundary& boundary, Machine& machine) {
   switch (event.kind) {
     case Event::Kind::Motion:
-      if (event.x == mouse.x() && event.y == mouse.y()) return;
+      if (event.x == machine.mouse.x() && event.y == machine.mouse.y()) return;
       boundary.moved = true;
       break;
     case Event::Kind::Button:
@@ -116,7 +115,7 @@ void PacedInput::apply(const Event& event, Boundary& boundary, MouseDriver& mous
       break;
   }
   handedOver_.push_back(stepOf(event));
-  applyStep(handedOver_.back(), mouse, console);
+  applyStep(handedOver_.back(), machine);
 }
 
 InputStep PacedInput::stepOf(const Event& event) {

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
-#include "platform/machine/console.h"
-#include "platform/machine/mouse_driver.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 
@@ -34,9 +33,9 @@ class PacedInput final {
 
   // At a pass boundary: applies what is due. True when the loop is idle: the
   // whole previous pass found nothing new and nothing is left to hand over.
-  bool beginPass(MouseDriver& mouse, Console& console);
+  bool beginPass(Machine& machine);
   // Hands everything over at once, for a program that waits for a key.
-  void applyAll(MouseDriver& mouse, Console& console);
+  void applyAll(Machine& machine);
   bool empty() const { return queue_.empty(); }
   // The steps handed over since the last call, in order.
   std::vector<InputStep> takeHandedOver() { return std::exchange(handedOver_, {}); }
@@ -57,10 +56,9 @@ class PacedInput final {
     bool buttonChanged = false;
   };
 
-  bool applyDue(MouseDriver& mouse, Console& console);
-  static bool due(const Event& event, const Boundary& boundary, const MouseDriver& mouse,
-                  const Console& console);
-  void apply(const Event& event, Boundary& boundary, MouseDriver& mouse, Console& console);
+  bool applyDue(Machine& machine);
+  static bool due(const Event& event, const Boundary& boundary, const Machine& machine);
+  void apply(const Event& event, Boundary& boundary, Machine& machine);
   static InputStep stepOf(const Event& event);
 
   std::deque<Event> queue_;

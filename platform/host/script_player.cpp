@@ -4,19 +4,19 @@
 
 namespace platform {
 
-void applyStep(const InputStep& step, MouseDriver& mouse, Console& console) {
+void applyStep(const InputStep& step, Machine& machine) {
   switch (step.kind) {
     case InputStep::Kind::Bytes:
-      for (const std::uint8_t byte : step.bytes) console.push(byte);
+      for (const std::uint8_t byte : step.bytes) machine.console.push(byte);
       return;
     case InputStep::Kind::Move:
-      mouse.placePointer(step.x, step.y);
+      machine.mouse.placePointer(step.x, step.y);
       return;
     case InputStep::Kind::Press:
-      mouse.setButton(step.button, true);
+      machine.mouse.setButton(step.button, true);
       return;
     case InputStep::Kind::Release:
-      mouse.setButton(step.button, false);
+      machine.mouse.setButton(step.button, false);
       return;
   }
 }
@@ -26,15 +26,15 @@ ScriptPlayer::ScriptPlayer(InputScript script, std::unique_ptr<ScriptSource> res
   refill();
 }
 
-bool ScriptPlayer::beginPass(MouseDriver& mouse, Console& console) {
+bool ScriptPlayer::beginPass(Machine& machine) {
   if (spent()) return false;
-  applyNext(mouse, console);
+  applyNext(machine);
   return true;
 }
 
-bool ScriptPlayer::untilByte(MouseDriver& mouse, Console& console) {
-  while (console.empty() && !spent()) applyNext(mouse, console);
-  return !console.empty();
+bool ScriptPlayer::untilByte(Machine& machine) {
+  while (machine.console.empty() && !spent()) applyNext(machine);
+  return !machine.console.empty();
 }
 
 void ScriptPlayer::append(const InputScript& script) {
@@ -42,8 +42,8 @@ void ScriptPlayer::append(const InputScript& script) {
   boundaries.insert(boundaries.end(), script.boundaries.begin(), script.boundaries.end());
 }
 
-void ScriptPlayer::applyNext(MouseDriver& mouse, Console& console) {
-  for (const InputStep& step : script_.boundaries[next_++]) applyStep(step, mouse, console);
+void ScriptPlayer::applyNext(Machine& machine) {
+  for (const InputStep& step : script_.boundaries[next_++]) applyStep(step, machine);
   refill();
 }
 

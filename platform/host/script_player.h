@@ -6,14 +6,13 @@
 #include <vector>
 
 #include "platform/host/input_script.h"
-#include "platform/machine/console.h"
-#include "platform/machine/mouse_driver.h"
+#include "platform/machine/machine.h"
 
 namespace platform {
 
 // Hands one step to the mouse driver or the console, as every host hands its
 // input over.
-void applyStep(const InputStep& step, MouseDriver& mouse, Console& console);
+void applyStep(const InputStep& step, Machine& machine);
 
 // The rest of a script, read a piece at a time as a player needs it.
 class ScriptSource {
@@ -37,15 +36,15 @@ class ScriptPlayer final {
 
   bool spent() const { return next_ >= script_.boundaries.size(); }
   // At a pass boundary: applies the next line; false once the script is spent.
-  bool beginPass(MouseDriver& mouse, Console& console);
+  bool beginPass(Machine& machine);
   // For a read that found no byte: applies lines until a byte waits; false
   // when the script ran out first.
-  bool untilByte(MouseDriver& mouse, Console& console);
+  bool untilByte(Machine& machine);
   // Appends lines after those not yet applied.
   void append(const InputScript& script);
 
  private:
-  void applyNext(MouseDriver& mouse, Console& console);
+  void applyNext(Machine& machine);
   // Takes the next piece once this one is spent.
   void refill();
 

@@ -47,7 +47,7 @@ void WebHost::closeScreen() {
 // Only a whole pass that found nothing new leaves a whole picture, so that
 // is when it is shown; the browser paints it with its next frame.
 void WebHost::presentAndWait() {
-  presenter_->present(framebuffer_, mouse_);
+  presenter_->present(framebuffer_, machine_.mouse);
   waitForPageEvent();
 }
 

@@ -163,7 +163,7 @@ bool WindowHost::openScreen(std::string& reason) {
   framebuffer_.damage = Damage{};
   SDL_EventState(SDL_SYSWMEVENT, onX(window_) ? SDL_ENABLE : SDL_DISABLE);
   presenter_ = std::make_unique<WindowPresenter>(window_);
-  presenter_->present(framebuffer_, mouse_);
+  presenter_->present(framebuffer_, machine_.mouse);
   // The mouse driver draws the program's own cursor into the picture.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -279,12 +279,12 @@ void WindowHost::presentIfDue() {
 
 void WindowHost::present() {
   presentedEarly_ = presenter_->untilDue() > WindowPresenter::Clock::duration::zero();
-  presenter_->present(framebuffer_, mouse_);
+  presenter_->present(framebuffer_, machine_.mouse);
 }
 
 // What the window shows is saved: a picture not presented yet is shown first.
 void WindowHost::printScreen() {
-  if (presenter_->dirty()) presenter_->present(framebuffer_, mouse_);
+  if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
   const Result<SavedPicture> saved = saveScreenshot(picture());
   if (saved) {
     notice_.picture("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));

@@ -8,7 +8,7 @@ bool RecordingHost::openScreen(std::string& reason) {
 }
 
 void RecordingHost::mouseRequest(Registers& registers) {
-  if (beforeRequest) beforeRequest(mouse_, requests.size());
+  if (beforeRequest) beforeRequest(machine_.mouse, requests.size());
   requests.emplace_back(registers.ax, registers.bx);
   Host::mouseRequest(registers);
 }

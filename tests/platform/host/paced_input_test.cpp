@@ -166,20 +166,19 @@ TEST(PacedInput, IdleOnlyAfterAWholeQuietPass) {
       {"a key nobody reads", [](PacedInput& in) { in.bytes({'a'}); }, false, {false, false, false}},
   };
   for (const auto& row : rows) {
-    MouseDriver mouse;
-    platform::Console console;
+    platform::Machine machine;
     PacedInput input;
     row.queue(input);
     std::vector<bool> idle;
     for (std::size_t i = 0; i < row.idleAtBoundary.size(); ++i) {
-      idle.push_back(input.beginPass(mouse, console));
+      idle.push_back(input.beginPass(machine));
       // One pass: the key, then the loop's five mouse requests.
-      if (row.readKeys) console.clear();
+      if (row.readKeys) machine.console.clear();
       for (const auto& [function, button] : LoopPassRequests) {
         Registers registers;
         registers.ax = function;
         registers.bx = button;
-        mouse.request(registers);
+        machine.mouse.request(registers);
       }
     }
     EXPECT_EQ(idle, row.idleAtBoundary) << row.name;
@@ -187,27 +186,25 @@ TEST(PacedInput, IdleOnlyAfterAWholeQuietPass) {
 }
 
 TEST(PacedInput, APressIsQueuedUntilHandedOver) {
-  MouseDriver mouse;
-  platform::Console console;
+  platform::Machine machine;
   PacedInput input;
   input.motion(1, 2);
   input.button(L, true);
   input.button(L, false);
   EXPECT_TRUE(input.pressQueued());
-  input.beginPass(mouse, console);
+  input.beginPass(machine);
   EXPECT_TRUE(input.pressQueued()) << "the press waits for a pass that saw the motion";
-  input.beginPass(mouse, console);
+  input.beginPass(machine);
   EXPECT_FALSE(input.pressQueued()) << "only the release is left";
 }
 
 TEST(PacedInput, PointerPlacedByTheProgramKeepsTheNextPassBusy) {
-  MouseDriver mouse;
-  platform::Console console;
+  platform::Machine machine;
   PacedInput input;
-  ASSERT_TRUE(input.beginPass(mouse, console));
+  ASSERT_TRUE(input.beginPass(machine));
   input.pointerPlaced();
-  EXPECT_FALSE(input.beginPass(mouse, console));
-  EXPECT_TRUE(input.beginPass(mouse, console));
+  EXPECT_FALSE(input.beginPass(machine));
+  EXPECT_TRUE(input.beginPass(machine));
 }
 
 }  // namespace
