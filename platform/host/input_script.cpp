@@ -199,7 +199,7 @@ class LineParser {
 
   std::vector<std::uint8_t> keyBytesNamed(std::string_view name, Modifiers modifiers) const {
     const std::string lower = lowered(name);
-    if (lower == "space") return characterKey(' ', modifiers);
+    if (lower == SpaceName) return characterKey(' ', modifiers);
     if (name.size() == 1 && name[0] > ' ' && name[0] < 127) return characterKey(name[0], modifiers);
     const auto key = keyNamed(lower);
     if (!key) fail("unknown key " + quoted(name));

@@ -4,6 +4,8 @@
 #include <map>
 #include <string_view>
 
+#include "platform/machine/pc_keys.h"
+
 namespace platform {
 namespace {
 
@@ -17,13 +19,8 @@ struct ByteOrder {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end());
   }
 };
-using KeyNames = std::map<Bytes, std::string, ByteOrder>;
+using NamesOfBytes = std::map<Bytes, std::string, ByteOrder>;
 
-constexpr std::string_view NamedKeys[] = {
-    "esc",    "enter",    "backspace", "tab",  "space", "insert", "delete", "home", "end",
-    "pageup", "pagedown", "up",        "down", "left",  "right",  "f1",     "f2",   "f3",
-    "f4",     "f5",       "f6",        "f7",   "f8",    "f9",     "f10",    "f11",  "f12",
-};
 // Small letters before capitals, which Alt and Ctrl take as the same key.
 constexpr std::string_view Characters =
     "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!\"$%&'()*+,-./:<=>?@[\\]^_`{|}~";
@@ -32,7 +29,7 @@ constexpr std::string_view Prefixes[] = {"", "shift+", "ctrl+", "alt+"};
 
 // The names come from the script's own parser, so a name always reads back
 // as the bytes it stands for.
-void addName(KeyNames& names, const std::string& name) {
+void addName(NamesOfBytes& names, const std::string& name) {
   try {
     const InputScript script = parseInputScript("key " + name);
     names.emplace(script.boundaries.front().front().bytes, name);
@@ -41,10 +38,10 @@ void addName(KeyNames& names, const std::string& name) {
   }
 }
 
-KeyNames keyNames() {
-  KeyNames names;
+NamesOfBytes namesOfBytes() {
+  NamesOfBytes names;
   for (const std::string_view prefix : Prefixes) {
-    for (const std::string_view key : NamedKeys) addName(names, std::string(prefix) + std::string(key));
+    for (const std::string_view key : keyNames()) addName(names, std::string(prefix) + std::string(key));
     for (const char c : Characters) addName(names, std::string(prefix) + c);
   }
   return names;
@@ -61,7 +58,7 @@ bool plainText(const Bytes& bytes) {
 }
 
 std::string bytesText(const Bytes& bytes) {
-  static const KeyNames names = keyNames();
+  static const NamesOfBytes names = namesOfBytes();
   if (const auto named = names.find(bytes); named != names.end()) return "key " + named->second;
   if (plainText(bytes)) return "text " + std::string(bytes.begin(), bytes.end());
   std::string text = "bytes";

@@ -189,4 +189,12 @@ std::optional<PcKey> keyNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<std::string_view> keyNames() {
+  std::vector<std::string_view> names;
+  names.reserve(KeyNames.size() + 1);
+  for (const auto& named : KeyNames) names.push_back(named.first);
+  names.push_back(SpaceName);
+  return names;
+}
+
 }  // namespace platform

@@ -57,5 +57,9 @@ std::optional<std::uint8_t> codePageByte(char32_t character);
 
 // Names as the input script writes them: "esc", "f5", "pagedown", ...
 std::optional<PcKey> keyNamed(std::string_view name);
+// The one character key the script names rather than writes.
+inline constexpr std::string_view SpaceName = "space";
+// Every name of a key: those keyNamed knows, and SpaceName.
+std::vector<std::string_view> keyNames();
 
 }  // namespace platform

@@ -4,7 +4,10 @@
 
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/machine/pc_keys.h"
 
 namespace {
 
@@ -81,6 +84,15 @@ TEST(ScriptLine, KeysAreWrittenByTheirNames) {
       {{0, 200}, "bytes 0 200"},
   };
   for (const Case& c : cases) EXPECT_EQ(scriptLine({bytes(c.bytes)}), c.line);
+}
+
+// A key the script can name is written by that name, whichever it is.
+TEST(ScriptLine, EveryNamedKeyIsWrittenByItsName) {
+  for (const std::string_view name : platform::keyNames()) {
+    const std::string line = "key " + std::string(name);
+    const auto script = parseInputScript(line);
+    EXPECT_EQ(scriptLine(script.boundaries.front()), line);
+  }
 }
 
 TEST(ScriptLine, PointerAndButtonsAndSeveralStepsOnOneLine) {
