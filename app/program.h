@@ -29,7 +29,7 @@ class Program final {
   // Runs the polling loop until the application is done; returns its value.
   std::int16_t run() { return poller_->run(); }
 
-  DiagramEditor& editor() { return static_cast<DiagramEditor&>(*editor_); }
+  DiagramEditor& editor() { return *editor_; }
   Poller& poller() { return *poller_; }
   Mouse& mouse() { return *mouse_; }
   Display& display() { return *display_; }
@@ -38,7 +38,7 @@ class Program final {
   std::unique_ptr<DOSKeyboard> keyboard_;
   std::unique_ptr<MSMouse> mouse_;
   std::unique_ptr<Display> display_;
-  std::unique_ptr<Application> editor_;  // a DiagramEditor
-  std::unique_ptr<Application> front_;   // null when the poller calls the editor itself
+  std::unique_ptr<DiagramEditor> editor_;
+  std::unique_ptr<Application> front_;  // null when the poller calls the editor itself
   std::unique_ptr<Poller> poller_;
 };

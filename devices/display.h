@@ -15,7 +15,7 @@ class Display {
 
   // Governs drawLine and drawRectangle; other modes are ignored.
   virtual void setWriteMode(std::int16_t mode) = 0;
-  virtual void clear() = 0;
+  virtual void clear() = 0;  // nothing in the program calls it
   virtual Point mousePosition() = 0;
   // Shapes outside 0..4 are ignored.
   virtual void setCursor(std::int16_t shape) = 0;
@@ -24,6 +24,7 @@ class Display {
   virtual void drawRectangle(Point corner1, Point corner2, std::int16_t colour) = 0;
   // The ellipse inscribed in the box of the two corners.
   virtual void drawEllipse(Point corner1, Point corner2, std::int16_t colour) = 0;
+  // Nothing in the program calls fillCircle or drawText.
   virtual void fillCircle(Point centre, std::int16_t radius, std::int16_t colour) = 0;
   virtual void drawText(Point position, const char* text) = 0;
 };

@@ -51,15 +51,13 @@ void MSMouse::setCursorShape(std::int16_t shape) {
   if (shape < 0 || shape >= static_cast<std::int16_t>(cursorShapes.size())) return;
   const CursorShape& cursor = cursorShapes[shape];
   if (!present) return;
-  // Through the interface, so that a derived mouse sees the same calls.
-  Mouse& self = *this;
-  self.hide();
+  hide();
   Registers registers = requestOf(MouseFunction::DefineGraphicsCursor);
   registers.bx = static_cast<std::uint16_t>(cursor.hotSpotX);
   registers.cx = static_cast<std::uint16_t>(cursor.hotSpotY);
   registers.esdx = cursor.mask.data();
   call(registers);
-  self.show();
+  show();
 }
 
 std::int16_t MSMouse::x() { return lastX; }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/raster/palette.h"
+
 namespace platform {
 
 // Turns rows of the screen's colour values into a surface's pixels, each
@@ -11,7 +13,6 @@ namespace platform {
 // times across and each row scale times down.
 class PixelConverter {
  public:
-  static constexpr int ColourCount = 64;
   using Colours = std::array<std::uint32_t, ColourCount>;
 
   // colours: the surface's pixel for each colour value, of which the first

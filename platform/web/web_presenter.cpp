@@ -36,7 +36,7 @@ EM_JS(void, closeContext, (), { Module['screenCanvas'] = null; });
 // The canvas holds red, green, blue and an opaque alpha, in that order.
 PixelConverter::Colours canvasColours() {
   PixelConverter::Colours colours{};
-  for (int value = 0; value < PixelConverter::ColourCount; ++value) {
+  for (int value = 0; value < ColourCount; ++value) {
     const Rgb rgb = egaColour(static_cast<std::uint8_t>(value));
     colours[value] = 0xFF000000u | static_cast<std::uint32_t>(rgb.b) << 16 |
                      static_cast<std::uint32_t>(rgb.g) << 8 | rgb.r;

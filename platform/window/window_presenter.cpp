@@ -13,7 +13,7 @@ constexpr int FallbackRefreshRate = 60;
 
 PixelConverter::Colours coloursFor(const SDL_PixelFormat* format) {
   PixelConverter::Colours colours{};
-  for (int value = 0; value < PixelConverter::ColourCount; ++value) {
+  for (int value = 0; value < ColourCount; ++value) {
     const Rgb rgb = egaColour(static_cast<std::uint8_t>(value));
     colours[value] = SDL_MapRGB(format, rgb.r, rgb.g, rgb.b);
   }
