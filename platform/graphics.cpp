@@ -44,12 +44,12 @@ void draw(Figure&& figure) {
 }  // namespace
 
 void initgraph(int* driver, int* mode, const char* /*path*/) {
-  std::string reason;
   GraphicsState& graphics = state();
   graphics = GraphicsState{};
-  if (!platform::currentHost().openScreen(reason)) {
+  const platform::Result<void> opened = platform::currentHost().openScreen();
+  if (!opened) {
     graphics.result = grNotDetected;
-    graphics.reason = reason.empty() ? "Graphics hardware not detected" : reason;
+    graphics.reason = opened.reason().empty() ? "Graphics hardware not detected" : opened.reason();
     return;
   }
   graphics.open = true;

@@ -9,14 +9,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
   mouseDriver_ = options_.mouseDriver;
 }
 
-bool HeadlessHost::openScreen(std::string& reason) {
-  if (!options_.display) {
-    reason = "no display";
-    return false;
-  }
+Result<void> HeadlessHost::openScreen() {
+  if (!options_.display) return Failure{"no display"};
   framebuffer_ = Framebuffer{};
   open_ = true;
-  return true;
+  return {};
 }
 
 void HeadlessHost::closeScreen() {

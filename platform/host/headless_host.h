@@ -33,7 +33,7 @@ class HeadlessHost final : public Host {
  public:
   explicit HeadlessHost(HeadlessOptions options);
 
-  bool openScreen(std::string& reason) override;
+  Result<void> openScreen() override;
   void closeScreen() override;
   void beginPass() override;
   void waitForByte() override;

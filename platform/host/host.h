@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/result.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/mouse_interrupt.h"
 #include "platform/raster/framebuffer.h"
@@ -19,8 +20,8 @@ class Host {
   Host& operator=(const Host&) = delete;
   virtual ~Host() = default;
 
-  // Enters graphics mode. On failure returns false with the reason set.
-  virtual bool openScreen(std::string& reason) = 0;
+  // Enters graphics mode, or says why not.
+  virtual Result<void> openScreen() = 0;
   virtual void closeScreen() = 0;
   // The picture changed: a figure was drawn or the cursor changed.
   virtual void screenChanged() {}

@@ -25,15 +25,16 @@ WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)) {}
 
 WebHost::~WebHost() { closeScreen(); }
 
-bool WebHost::openScreen(std::string& reason) {
-  presenter_ = WebPresenter::open(CanvasSelector, reason);
-  if (!presenter_) return false;
+Result<void> WebHost::openScreen() {
+  Result<std::unique_ptr<WebPresenter>> presenter = WebPresenter::open(CanvasSelector);
+  if (!presenter) return presenter.failure();
+  presenter_ = std::move(*presenter);
   // Cleared in place: a fresh framebuffer would be made on the stack, which
   // is small here. The canvas shows only what the rasters and cursor touch.
   framebuffer_.pixels.fill(0);
   framebuffer_.damage = Damage{};
   listen();
-  return true;
+  return {};
 }
 
 // The input of the pass under way ended the program: it is kept as a comment.

@@ -31,7 +31,7 @@ class WebHost final : public PacedHost {
   explicit WebHost(WebOptions options = {});
   ~WebHost() override;
 
-  bool openScreen(std::string& reason) override;
+  Result<void> openScreen() override;
   void closeScreen() override;
 
   // From the page's pointer listeners: the screen pixel under the pointer,

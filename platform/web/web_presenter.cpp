@@ -48,11 +48,10 @@ PixelConverter::Colours canvasColours() {
 
 WebPresenter::WebPresenter() : converter_(canvasColours(), BytesPerPixel, 1) {}
 
-std::unique_ptr<WebPresenter> WebPresenter::open(const char* selector, std::string& reason) {
+Result<std::unique_ptr<WebPresenter>> WebPresenter::open(const char* selector) {
   std::unique_ptr<WebPresenter> presenter(new WebPresenter);
   if (openContext(selector, presenter->pixels_.data(), ScreenWidth, ScreenHeight) == 0) {
-    reason = "no 2D canvas";
-    return nullptr;
+    return Failure{"no 2D canvas"};
   }
   return presenter;
 }

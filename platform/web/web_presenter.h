@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/result.h"
 #include "platform/host/screen_damage.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"
@@ -21,7 +22,7 @@ class WebPresenter final {
  public:
   // The canvas that selector finds; null with the reason when it has none
   // or no 2D context.
-  static std::unique_ptr<WebPresenter> open(const char* selector, std::string& reason);
+  static Result<std::unique_ptr<WebPresenter>> open(const char* selector);
   WebPresenter(const WebPresenter&) = delete;
   WebPresenter& operator=(const WebPresenter&) = delete;
   ~WebPresenter();

@@ -69,27 +69,25 @@ void chooseWindowSurface(std::string_view driver) {
 // chooses: left to itself it would look for a Wayland server that nothing
 // names, whose library complains on stderr, and fall back on a driver that
 // shows nothing.
-bool startVideo(std::string& reason) {
+Result<void> startVideo() {
   const std::string chosen = variable("SDL_VIDEODRIVER");
   const NamedDisplays named = namedDisplays();
-  if (chosen.empty() && named.drivers.empty()) {
-    reason = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
-    return false;
-  }
+  if (chosen.empty() && named.drivers.empty())
+    return Failure{"no display: DISPLAY and WAYLAND_DISPLAY are not set"};
   SDL_SetHint(SDL_HINT_VIDEODRIVER, named.drivers.c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    reason = chosen.empty() ? "cannot open " + named.names
-                            : "SDL video driver \"" + chosen + "\" failed: " + SDL_GetError();
-    return false;
+    return Failure{chosen.empty() ? "cannot open " + named.names
+                                  : "SDL video driver \"" + chosen + "\" failed: " + SDL_GetError()};
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && !invisibleDriver(driver)) {
     chooseWindowSurface(driver);
-    return true;
+    return {};
   }
-  reason = std::string("no display: SDL video driver \"") + (driver ? driver : "none") + "\" shows no window";
+  Failure failure{std::string("no display: SDL video driver \"") + (driver ? driver : "none") +
+                  "\" shows no window"};
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return false;
+  return failure;
 }
 
 // Keeps input methods and their windows out of the way of single keys, and
@@ -151,12 +149,12 @@ void WindowHost::screenChanged() {
   if (presenter_) presenter_->changed();
 }
 
-bool WindowHost::openScreen(std::string& reason) {
+Result<void> WindowHost::openScreen() {
   takeEndingSignals();
   prepareSdl();
-  if (!openWindow(reason)) {
+  if (Result<void> opened = openWindow(); !opened) {
     if (onOpenFailed_) onOpenFailed_();
-    return false;
+    return opened;
   }
   framebuffer_ = Framebuffer{};
   // The presenter shows only what the rasters and the cursor touched.
@@ -168,37 +166,34 @@ bool WindowHost::openScreen(std::string& reason) {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   setSignalWaker(wakeForSignal);
-  return true;
+  return {};
 }
 
-bool WindowHost::openWindow(std::string& reason) {
-  if (!startVideo(reason)) return false;
-  if (createWindow(reason)) return true;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return false;
+Result<void> WindowHost::openWindow() {
+  if (Result<void> started = startVideo(); !started) return started;
+  Result<void> created = createWindow();
+  if (!created) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return created;
 }
 
-bool WindowHost::createWindow(std::string& reason) {
+Result<void> WindowHost::createWindow() {
   const int scale = fittingScale(scale_);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
-  if (window_ == nullptr) {
-    reason = SDL_GetError();
-    return false;
-  }
+  if (window_ == nullptr) return Failure{SDL_GetError()};
   SDL_SetWindowMinimumSize(window_, ScreenWidth, ScreenHeight);
   setWindowIcon(window_);
   // Without a surface the window would never show a picture.
   SDL_ClearError();
   if (SDL_GetWindowSurface(window_) == nullptr) {
-    reason = "no surface to draw the window with: " + surfaceError();
+    Failure failure{"no surface to draw the window with: " + surfaceError()};
     SDL_DestroyWindow(window_);
     window_ = nullptr;
-    return false;
+    return failure;
   }
   notice_.showIn(window_);
-  return true;
+  return {};
 }
 
 void WindowHost::closeScreen() {

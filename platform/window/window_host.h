@@ -43,7 +43,7 @@ class WindowHost final : public PacedHost {
   explicit WindowHost(WindowOptions options = {});
   ~WindowHost() override;
 
-  bool openScreen(std::string& reason) override;
+  Result<void> openScreen() override;
   void closeScreen() override;
   void screenChanged() override;
   void beginPass() override;
@@ -56,8 +56,8 @@ class WindowHost final : public PacedHost {
   void presentIfDue() override;
   void presentAndWait() override;
   void placeSystemPointer(int x, int y) override;
-  bool openWindow(std::string& reason);
-  bool createWindow(std::string& reason);
+  Result<void> openWindow();
+  Result<void> createWindow();
   void collectEvents();
   void checkButtons();
   // Handles one event if one comes within the timeout (negative: none).

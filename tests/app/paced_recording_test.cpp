@@ -47,9 +47,9 @@ class RecordedHost final : public platform::PacedHost {
   RecordedHost(std::vector<Burst> bursts, std::unique_ptr<platform::SessionRecorder> session)
       : PacedHost({{}, std::move(session)}), bursts_(std::move(bursts)) {}
 
-  bool openScreen(std::string& /*reason*/) override {
+  platform::Result<void> openScreen() override {
     framebuffer_ = Framebuffer{};
-    return true;
+    return {};
   }
   void closeScreen() override { endSession(); }
 

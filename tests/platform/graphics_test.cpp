@@ -176,7 +176,7 @@ namespace {
 // Counts presentations, to see that each figure asks for one.
 class CountingHost final : public platform::Host {
  public:
-  bool openScreen(std::string&) override { return true; }
+  platform::Result<void> openScreen() override { return {}; }
   void closeScreen() override { ++closes; }
   void screenChanged() override { ++changes; }
   void beginPass() override {}

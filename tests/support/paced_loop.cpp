@@ -22,7 +22,7 @@ class QueuedInputHost final : public platform::PacedHost {
  public:
   QueuedInputHost() : PacedHost({}) {}
 
-  bool openScreen(std::string& /*reason*/) override { return true; }
+  platform::Result<void> openScreen() override { return {}; }
   void closeScreen() override {}
   platform::PacedInput& input() { return input_; }
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-bool RecordingHost::openScreen(std::string& reason) {
-  if (!display) reason = "no display";
-  return display;
+platform::Result<void> RecordingHost::openScreen() {
+  if (!display) return platform::Failure{"no display"};
+  return {};
 }
 
 void RecordingHost::mouseRequest(Registers& registers) {

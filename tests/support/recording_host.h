@@ -26,7 +26,7 @@ class RecordingHost final : public platform::Host {
   // Called with the driver and the request's place in requests.
   using BeforeRequest = std::function<void(platform::MouseDriver& driver, std::size_t index)>;
 
-  bool openScreen(std::string& reason) override;
+  platform::Result<void> openScreen() override;
   void closeScreen() override {}
   void beginPass() override { ++passes; }
   void waitForByte() override {}

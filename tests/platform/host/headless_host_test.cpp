@@ -122,14 +122,14 @@ TEST(HeadlessHost, ScreenOpensOnlyWithADisplay) {
   HeadlessOptions options;
   options.display = false;
   HeadlessHost& without = platform::useHeadlessHost(std::move(options));
-  std::string reason;
-  EXPECT_FALSE(without.openScreen(reason));
-  EXPECT_EQ(reason, "no display");
+  const platform::Result<void> refused = without.openScreen();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), "no display");
   EXPECT_FALSE(without.screenOpen());
 
   HeadlessHost& with = platform::useHeadlessHost();
   with.framebuffer().at(3, 3) = 9;
-  EXPECT_TRUE(with.openScreen(reason));
+  EXPECT_TRUE(with.openScreen());
   EXPECT_TRUE(with.screenOpen());
   EXPECT_EQ(with.framebuffer(), platform::Framebuffer{}) << "graphics mode starts blank";
 }
@@ -143,8 +143,7 @@ TEST(HeadlessHost, ClosingHandsOverThePictureWithTheCursorOnce) {
     ++closes;
   };
   HeadlessHost& host = platform::useHeadlessHost(std::move(options));
-  std::string reason;
-  ASSERT_TRUE(host.openScreen(reason));
+  ASSERT_TRUE(host.openScreen());
   mouseRequest(0);
   mouseRequest(1);
   host.framebuffer().at(5, 5) = 12;
