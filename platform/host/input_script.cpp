@@ -307,7 +307,13 @@ void ScriptReader::keepOpen(std::string_view text) {
 }
 
 void ScriptReader::end(LastLine last) {
-  if (last == LastLine::Counts) lineEnded(open_);
+  if (last == LastLine::Counts) {
+    lineEnded(open_);
+  } else if (statementOf(open_) == "discard") {
+    // Once a repair ends it, this line is a discard that takes the line
+    // above with it: so it does now, and every opening reads the same.
+    holding_ = false;
+  }
   open_.clear();
   if (holding_) add(held_, lines_);
   holding_ = false;

@@ -78,6 +78,16 @@ TEST(SessionReader, ASessionReadInPiecesOfAnySizeReadsAsTheWholeText) {
   }
 }
 
+// A repair cut short while it was written leaves a discard without its line
+// end: it already takes the line above, as it does once repaired.
+TEST(SessionReader, ADiscardCutShortReadsAsItWillOnceRepaired) {
+  const std::string text = Header + "key alt+l\nmove 10 2\ndiscard  # the line ab";
+  const SessionText first = platform::readSession(text, "s");
+  const SessionText again = platform::readSession(text + first.repair, "s");
+  EXPECT_EQ(describe(first.script), describe(platform::parseInputScript("key alt+l\n")));
+  EXPECT_EQ(describe(again.script), describe(first.script));
+}
+
 TEST(SessionReader, CountsTheBoundariesAndStepsOfEveryPiece) {
   SessionReader reader("s");
   reader.read(Header + "move 1 1; down left\nwa");
