@@ -15,6 +15,7 @@
 #include "tests/support/program_window.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
+#include "tests/support/window_fixture.h"
 #include "tests/support/x_session.h"
 
 // The editor as a process: what it was started with (closed descriptors, a
@@ -28,16 +29,8 @@ using Kind = Figure::Kind;
 const Point LineFrom(60, 80), LineTo(300, 200);
 const Point OtherFrom(100, 400), OtherTo(500, 300);
 
-class ProcessWindowTest : public ::testing::Test {
+class ProcessWindowTest : public EditorInFolderTest {
  protected:
-  void SetUp() override {
-    std::string reason;
-    x = XSession::open(reason);
-    if (!x) GTEST_SKIP() << reason;
-    folder = scratchFolder();
-    session = folder + "/drawing.session";
-  }
-
   // In the test's folder, where PrintScreen saves its pictures.
   void start(ChildProcess::Options options = {}) {
     options.directory = folder;
@@ -89,11 +82,6 @@ class ProcessWindowTest : public ::testing::Test {
     EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0)
         << "ended by signal " << editor->process().signal() << "; its errors: " << editor->process().errors();
   }
-
-  std::unique_ptr<XSession> x;
-  std::unique_ptr<ProgramWindow> editor;
-  std::string folder;
-  std::string session;
 };
 
 // Closed, descriptor 1 would be the next file the program opens: the session

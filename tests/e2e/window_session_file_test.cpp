@@ -53,16 +53,8 @@ const Point EllipseA(440, 300), EllipseB(601, 411);
 
 // The editor in a real window, recording into a session file of the test's
 // own; skipped without an X server.
-class SessionWindowTest : public ::testing::Test {
+class SessionWindowTest : public EditorInFolderTest {
  protected:
-  void SetUp() override {
-    std::string reason;
-    x = XSession::open(reason);
-    if (!x) GTEST_SKIP() << reason;
-    folder = scratchFolder();
-    session = scratchPath("drawing.session");
-  }
-
   void start(const std::string& path, ChildProcess::Options options = {}) {
     editor.reset();
     options.arguments = {"--session", path};
@@ -122,11 +114,6 @@ class SessionWindowTest : public ::testing::Test {
       last = std::move(now);
     }
   }
-
-  std::unique_ptr<XSession> x;
-  std::unique_ptr<ProgramWindow> editor;
-  std::string folder;
-  std::string session;
 };
 
 // Every tool, then two elements selected, moved together, and one reshaped by

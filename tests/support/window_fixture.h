@@ -9,6 +9,7 @@
 
 #include "tests/support/figure.h"
 #include "tests/support/program_window.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/x_session.h"
 
 namespace e2e {
@@ -49,6 +50,24 @@ class WindowTest : public ProgramWindowTest {
   void expectScreen(const std::vector<Figure>& figures, const std::string& moment) {
     EXPECT_EQ(window->waitForScreen(pictureOf(figures)), "") << moment;
   }
+};
+
+// The editor in a window that each test starts itself, with a scratch folder
+// of the test's own and a session path in it; skipped without an X server.
+class EditorInFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string reason;
+    x = XSession::open(reason);
+    if (!x) GTEST_SKIP() << reason;
+    folder = scratchFolder();
+    session = folder + "/drawing.session";
+  }
+
+  std::unique_ptr<XSession> x;
+  std::unique_ptr<ProgramWindow> editor;
+  std::string folder;
+  std::string session;
 };
 
 // A rectangle's four handle squares.
