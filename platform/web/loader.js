@@ -2,6 +2,7 @@
 // Fetches (index.html began it) and compiles the program's code while the rest of the page loads,
 // showing how much of it has come; a load that cannot work says plainly
 // why and what to do, and offers "Start again" only where that can help.
+/* exported programCode, loadingFinished */
 
 class LoadProblem extends Error {
   constructor(message, restartHelps) {

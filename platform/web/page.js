@@ -4,6 +4,7 @@
 // page's storage when the address names one (?session=NAME, session_store.js),
 // what the page says when it keeps no more of it, and once the program has
 // ended.
+/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles */
 
 const screenCanvas = document.getElementById('canvas');
 const stoppedLine = document.getElementById('stopped');

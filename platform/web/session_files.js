@@ -4,6 +4,8 @@
 // the disk (the button's file picker, or dropped on the page) as a session
 // of its own, and the session started afresh. page.js hands over the
 // session the page keeps with SessionFiles.keep(name, store).
+/* global SessionStore */
+/* exported SessionFiles */
 const SessionFiles = (() => {
   const Header = '# diagram session';
   const NameCharacters = /[^A-Za-z0-9._-]+/g;

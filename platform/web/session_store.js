@@ -14,6 +14,7 @@
 // is kept. A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
 // SessionRefusal whose message names the session, and is left as it was.
+/* exported SessionStore */
 const SessionStore = (() => {
   const DatabaseName = 'diagram';
   const PieceStore = 'pieces'; // [name, index] -> text
