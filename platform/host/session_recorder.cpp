@@ -20,6 +20,11 @@ std::string waitLines(std::size_t waits) {
   return text;
 }
 
+// Every notice reaches standard error this way, when told and again at the end.
+void sayOnStderr(const std::string& notice) {
+  std::fprintf(stderr, "diagram: %s\n", printable(notice).c_str());
+}
+
 }  // namespace
 
 SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded)
@@ -90,7 +95,7 @@ void SessionRecorder::end(std::string_view cause) {
   pending_.clear();
   write(text, 0, 0);
   ended_ = true;
-  for (const std::string& notice : told_) std::fprintf(stderr, "diagram: %s\n", notice.c_str());
+  for (const std::string& notice : told_) sayOnStderr(notice);
 }
 
 void SessionRecorder::add(const std::vector<InputStep>& steps, std::optional<ProgramState> hover) {
@@ -121,7 +126,7 @@ void SessionRecorder::stop(const std::string& why) {
 }
 
 void SessionRecorder::tell(const std::string& notice) {
-  std::fprintf(stderr, "diagram: %s\n", printable(notice).c_str());
+  sayOnStderr(notice);
   told_.push_back(notice);
   if (notices_) notices_(notice);
 }
@@ -133,7 +138,7 @@ KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
                         InputScript opening, std::unique_ptr<ScriptSource> rest) {
-  if (!warning.empty()) std::fprintf(stderr, "diagram: %s\n", printable(warning).c_str());
+  if (!warning.empty()) sayOnStderr(warning);
   KeptSession kept;
   kept.opening = ScriptPlayer(std::move(opening), std::move(rest));
   kept.recorder = std::make_unique<SessionRecorder>(std::move(log), recorded);

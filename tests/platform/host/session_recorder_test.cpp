@@ -27,7 +27,7 @@ Steps stepsOf(const std::string& line) { return platform::parseInputScript(line)
 // A recorder on a new session file; recorded() is what it appended.
 class SessionRecorderTest : public ::testing::Test {
  protected:
-  SessionRecorderTest() : path(scratchPath("test.session")) {
+  explicit SessionRecorderTest(const std::string& name = "test.session") : path(scratchPath(name)) {
     SessionText contents;
     auto file = SessionFile::open(path, contents);
     recorder = std::make_unique<SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
@@ -167,9 +167,22 @@ TEST(SessionRecorder, ASessionCutShortAtItsFullestOpensOnceRepaired) {
   }
 }
 
+// A session file's name, and as standard error shows it.
+struct SessionName {
+  std::string label;
+  std::string name;
+  std::string shown;
+};
+
+class StoppedRecordingTest : public SessionRecorderTest, public ::testing::WithParamInterface<SessionName> {
+ protected:
+  StoppedRecordingTest() : SessionRecorderTest(GetParam().name) {}
+};
+
 // Recording that stops is told where the user looks as well as on standard
-// error, and said again when the program ends.
-TEST_F(SessionRecorderTest, RecordingThatStopsIsToldAtOnceAndAgainAtTheEnd) {
+// error, and said again when the program ends; standard error shows a
+// control character in the path written out both times.
+TEST_P(StoppedRecordingTest, IsToldAtOnceAndAgainAtTheEnd) {
   std::vector<std::string> told;
   recorder->tellTo([&told](const std::string& notice) { told.push_back(notice); });
   pass("key alt+l");
@@ -180,16 +193,21 @@ TEST_F(SessionRecorderTest, RecordingThatStopsIsToldAtOnceAndAgainAtTheEnd) {
   pass("move 1 2");
   pass("move 3 4");
   const std::string atOnce = ::testing::internal::GetCapturedStderr();
-  const std::string notice =
-      path +
+  const std::string why =
       ": cannot write it: another file took its place, which is left as it is; nothing more is recorded";
-  EXPECT_EQ(told, std::vector<std::string>{notice});
-  EXPECT_EQ(atOnce, "diagram: " + notice + "\n");
+  EXPECT_EQ(told, std::vector<std::string>{path + why});
+  const std::string shown = "diagram: " + scratchFolder() + "/" + GetParam().shown + why + "\n";
+  EXPECT_EQ(atOnce, shown);
   ::testing::internal::CaptureStderr();
   recorder->end();
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "diagram: " + notice + "\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), shown);
   EXPECT_EQ(fileText(path + ".old"), std::string(SessionHeader) + "key alt+l\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(SessionRecorder, StoppedRecordingTest,
+                         ::testing::Values(SessionName{"Plain", "test.session", "test.session"},
+                                           SessionName{"WithABell", "bell\a.session", "bell\\x07.session"}),
+                         [](const auto& info) { return info.param.label; });
 
 // Passes that only move the pointer, with nothing drawn, no button held and
 // no key waiting, give way to the next such pass with the waits after them;
