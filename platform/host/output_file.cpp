@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/host/replacement_file.h"
 #include "platform/host/stream_file.h"
@@ -19,24 +18,24 @@ namespace {
 struct Target {
   enum class Kind { Replaced, Stream, Refused };
   Kind kind = Kind::Refused;
-  std::string path;    // Replaced: the file replaced, a link's target
-  std::string reason;  // Refused
+  std::string path;  // Replaced: the file replaced, a link's target
+  Failure refusal;   // Refused
 };
 
-Target refused(std::string reason) { return {Target::Kind::Refused, "", std::move(reason)}; }
+Target refused(Failure refusal) { return {Target::Kind::Refused, "", std::move(refusal)}; }
 
-std::string kindRefused(mode_t mode) {
-  if (S_ISDIR(mode)) return std::strerror(EISDIR);
-  if (S_ISBLK(mode)) return "it is a block device, which is never replaced";
-  if (S_ISSOCK(mode)) return "it is a socket, which is never replaced";
-  return "it is no regular file, and is never replaced";
+Failure kindRefused(mode_t mode) {
+  if (S_ISDIR(mode)) return systemFailure(EISDIR);
+  if (S_ISBLK(mode)) return {"it is a block device, which is never replaced"};
+  if (S_ISSOCK(mode)) return {"it is a socket, which is never replaced"};
+  return {"it is no regular file, and is never replaced"};
 }
 
 // A link to a regular file: the file it names, wherever the links lead.
 Target throughLink(const std::string& path) {
   char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return refused(std::strerror(errno));
-  return {Target::Kind::Replaced, resolved, ""};
+  if (::realpath(path.c_str(), resolved) == nullptr) return refused(systemFailure());
+  return {Target::Kind::Replaced, resolved, {}};
 }
 
 Target targetOf(const std::string& path) {
@@ -44,12 +43,12 @@ Target targetOf(const std::string& path) {
   struct stat link {};
   const bool isLink = ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
   if (::stat(path.c_str(), &named) != 0) {
-    if (errno != ENOENT) return refused(std::strerror(errno));
-    if (isLink) return refused("it is a symbolic link to nothing");
-    return {Target::Kind::Replaced, path, ""};
+    if (errno != ENOENT) return refused(systemFailure());
+    if (isLink) return refused({"it is a symbolic link to nothing"});
+    return {Target::Kind::Replaced, path, {}};
   }
-  if (S_ISREG(named.st_mode)) return isLink ? throughLink(path) : Target{Target::Kind::Replaced, path, ""};
-  if (S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode)) return {Target::Kind::Stream, path, ""};
+  if (S_ISREG(named.st_mode)) return isLink ? throughLink(path) : Target{Target::Kind::Replaced, path, {}};
+  if (S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode)) return {Target::Kind::Stream, path, {}};
   return refused(kindRefused(named.st_mode));
 }
 
@@ -69,7 +68,7 @@ Result<std::unique_ptr<OutputFile>> openStream(const std::string& path) {
 
 Result<void> outputAccepted(const std::string& path) {
   Target target = targetOf(path);
-  if (target.kind == Target::Kind::Refused) return Failure{std::move(target.reason)};
+  if (target.kind == Target::Kind::Refused) return std::move(target.refusal);
   return {};
 }
 
@@ -77,14 +76,14 @@ Result<std::unique_ptr<OutputFile>> openOutputFile(const std::string& path) {
   Target target = targetOf(path);
   switch (target.kind) {
     case Target::Kind::Refused:
-      return Failure{std::move(target.reason)};
+      return std::move(target.refusal);
     case Target::Kind::Stream:
       return openStream(target.path);
     case Target::Kind::Replaced:
       break;
   }
   auto file = std::make_unique<ReplacementFile>(target.path);
-  if (!file->isOpen()) return Failure{file->reason()};
+  if (!file->isOpen()) return file->failure();
   return std::unique_ptr<OutputFile>(std::move(file));
 }
 

@@ -9,7 +9,7 @@
 namespace platform {
 
 // A file being written whole: once every byte is written, commit() puts it
-// in place. A failure leaves reason() with the system's word for it.
+// in place. A failure leaves failure() with the system's word for it.
 class OutputFile {
  public:
   OutputFile() = default;
@@ -20,7 +20,8 @@ class OutputFile {
   // False on the first failure, and on every call after.
   virtual bool write(const void* data, std::size_t size) = 0;
   virtual bool commit() = 0;
-  virtual const std::string& reason() const = 0;
+  virtual const Failure& failure() const = 0;
+  const std::string& reason() const { return failure().reason; }
 };
 
 // Whether path can take a file that a program writes, found without opening

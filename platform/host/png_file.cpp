@@ -122,9 +122,9 @@ Result<void> savePixels(const Pixels& picture, OutputFile& file) {
   if (!picture.holdColourValues()) return Failure{"the picture holds values that are no colour"};
   const auto palette = egaPalette();
   if (!writeIndexed(file, picture, palette.data())) {
-    return Failure{file.reason().empty() ? "the PNG library failed" : file.reason()};
+    return file.reason().empty() ? Failure{"the PNG library failed"} : file.failure();
   }
-  if (!file.commit()) return Failure{file.reason()};
+  if (!file.commit()) return file.failure();
   return {};
 }
 

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <utility>
 
@@ -38,7 +37,7 @@ ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
     if (!file_.isOpen() && errno != EEXIST) break;
   }
   if (!file_.isOpen()) {
-    reason_ = std::strerror(errno);
+    failure_ = systemFailure();
     temporary_.clear();
   }
 }
@@ -48,20 +47,20 @@ ReplacementFile::~ReplacementFile() { discard(); }
 bool ReplacementFile::write(const void* data, std::size_t size) {
   if (!file_.isOpen()) return false;
   const Result<void> written = writeAll(file_.get(), {static_cast<const char*>(data), size});
-  return written ? true : fail(written.reason());
+  return written ? true : fail(written.failure());
 }
 
 bool ReplacementFile::commit() {
   if (!file_.isOpen()) return false;
-  if (::fsync(file_.get()) != 0) return fail(std::strerror(errno));
-  if (const Result<void> closed = file_.close(); !closed) return fail(closed.reason());
-  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(std::strerror(errno));
+  if (::fsync(file_.get()) != 0) return fail(systemFailure());
+  if (const Result<void> closed = file_.close(); !closed) return fail(closed.failure());
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail(systemFailure());
   temporary_.clear();
   return true;
 }
 
-bool ReplacementFile::fail(const std::string& reason) {
-  if (reason_.empty()) reason_ = reason;
+bool ReplacementFile::fail(Failure failure) {
+  if (failure_.reason.empty()) failure_ = std::move(failure);
   discard();
   return false;
 }

@@ -11,7 +11,7 @@ namespace platform {
 // A new file for a path, written under a unique name in the same folder and
 // renamed over the path only once it is complete and on the disk: the path
 // always holds either its old file, untouched, or the whole new one. A
-// failure leaves reason() with the system's word for it, and the temporary
+// failure leaves failure() with the system's word for it, and the temporary
 // file is removed unless commit() succeeded.
 class ReplacementFile final : public OutputFile {
  public:
@@ -24,15 +24,15 @@ class ReplacementFile final : public OutputFile {
   bool write(const void* data, std::size_t size) override;
   // Flushes the file to the disk and renames it over the path.
   bool commit() override;
-  const std::string& reason() const override { return reason_; }
+  const Failure& failure() const override { return failure_; }
 
  private:
-  bool fail(const std::string& reason);
+  bool fail(Failure failure);
   void discard();
 
   std::string path_;
   std::string temporary_;
-  std::string reason_;
+  Failure failure_;
   FileDescriptor file_;
 };
 

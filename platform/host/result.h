@@ -12,6 +12,7 @@ namespace platform {
 // user: the system's word for it ("Permission denied"), or what was refused.
 struct Failure {
   std::string reason;
+  int error = 0;  // the errno behind it; 0 when the system gave none
 };
 
 // A value, or the Failure that stands in its place.
@@ -31,7 +32,7 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
   // REQUIRES: !*this.
   const std::string& reason() const { return std::get<1>(held_).reason; }
-  Failure failure() const { return std::get<1>(held_); }
+  const Failure& failure() const { return std::get<1>(held_); }
 
  private:
   std::variant<T, Failure> held_;
@@ -42,19 +43,19 @@ template <>
 class [[nodiscard]] Result<void> {
  public:
   Result() = default;
-  Result(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {}
+  Result(Failure failure) : failed_(true), failure_(std::move(failure)) {}
 
   explicit operator bool() const { return !failed_; }
   // REQUIRES: !*this.
-  const std::string& reason() const { return reason_; }
-  Failure failure() const { return {reason_}; }
+  const std::string& reason() const { return failure_.reason; }
+  const Failure& failure() const { return failure_; }
 
  private:
   bool failed_ = false;
-  std::string reason_;
+  Failure failure_;
 };
 
-// The system's word for errno, as a Failure.
-inline Failure systemFailure() { return {std::strerror(errno)}; }
+// The system's word for error, as a Failure.
+inline Failure systemFailure(int error = errno) { return {std::strerror(error), error}; }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -58,11 +57,16 @@ std::string inFolder(const std::string& folder, const std::string& name) {
 }
 
 // The folder takes no new file, where another one may.
-bool refusesFiles(const std::string& why) {
-  for (const int error : {EACCES, EPERM, EROFS, ENOENT}) {
-    if (why.ends_with(std::string(": ") + std::strerror(error))) return true;
+bool refusesFiles(const Failure& failure) {
+  switch (failure.error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+      return true;
+    default:
+      return false;
   }
-  return false;
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vecto
     const std::string why = "cannot write " + path + ": " + saved.reason();
     skipped += (skipped.empty() ? "" : "; ") + why;
     // A full disk or a file size limit would stop the next folder too.
-    if (!refusesFiles(why)) break;
+    if (!refusesFiles(saved.failure())) break;
   }
   return Failure{folders.empty() ? "no folder to save it in" : skipped};
 }

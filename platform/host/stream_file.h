@@ -19,15 +19,15 @@ class StreamFile final : public OutputFile {
 
   bool write(const void* data, std::size_t size) override;
   bool commit() override;
-  const std::string& reason() const override { return reason_; }
+  const Failure& failure() const override { return failure_; }
 
  private:
-  bool fail(const std::string& reason);
+  bool fail(Failure failure);
 
   int fd_;
   FileDescriptor owned_;
   bool failed_ = false;
-  std::string reason_;
+  Failure failure_;
 };
 
 }  // namespace platform

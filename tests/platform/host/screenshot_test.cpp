@@ -1,11 +1,17 @@
 #include "platform/host/screenshot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/host/file_descriptor.h"
 #include "platform/host/png_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
@@ -127,6 +133,80 @@ TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
   EXPECT_EQ(nowhere.reason(),
             "cannot write /sys/diagram-2026-12-26-061810.png: Permission denied; cannot write "
             "/proc/diagram-2026-12-26-061810.png: No such file or directory");
+}
+
+// A folder made immutable, which takes no new file, even from root, for as
+// long as it lives; not made where the file system or the process cannot.
+class ImmutableFolder {
+ public:
+  explicit ImmutableFolder(std::string path) : path_(std::move(path)) {
+    std::filesystem::create_directories(path_);
+    made_ = setFlags(FS_IMMUTABLE_FL);
+  }
+  ImmutableFolder(const ImmutableFolder&) = delete;
+  ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+  ~ImmutableFolder() {
+    if (made_) setFlags(0);
+  }
+
+  bool made() const { return made_; }
+
+ private:
+  bool setFlags(int set) const {
+    const platform::FileDescriptor folder(::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    if (!folder.isOpen() || ::ioctl(folder.get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+    flags = (flags & ~FS_IMMUTABLE_FL) | set;
+    return ::ioctl(folder.get(), FS_IOC_SETFLAGS, &flags) == 0;
+  }
+
+  std::string path_;
+  bool made_ = false;
+};
+
+TEST(Screenshot, AFolderThatTakesNoChangesPassesThePictureOn) {
+  const ImmutableFolder fixed(scratchPath("fixed"));
+  if (!fixed.made()) GTEST_SKIP() << "this file system or process makes no folder immutable";
+  const std::string pictures = scratchFolder();
+  const auto saved =
+      platform::saveScreenshot(pictureWithDot(3), {scratchPath("fixed"), pictures}, someSecond());
+  ASSERT_TRUE(saved) << saved.reason();
+  EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
+  EXPECT_EQ(saved->skipped, "cannot write " + scratchPath("fixed") +
+                                "/diagram-2026-12-26-061810.png: Operation not permitted");
+}
+
+// The process may write files of a few bytes at most while it lives, and
+// is told so by the write that goes past them, not by a signal.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : ignored_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &before_);
+    const rlimit limit{bytes, before_.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, ignored_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*ignored_)(int);
+};
+
+TEST(Screenshot, AFileSizeLimitKeepsThePictureFromEveryFolder) {
+  const std::string first = scratchPath("first");
+  const std::string second = scratchPath("second");
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  const FileSizeLimit limit(64);
+  const auto saved = platform::saveScreenshot(pictureWithDot(3), {first, second}, someSecond());
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.reason(), "cannot write " + first + "/diagram-2026-12-26-061810.png: File too large");
+  EXPECT_TRUE(namesIn(second).empty());
 }
 
 }  // namespace
