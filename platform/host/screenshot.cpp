@@ -3,10 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/host/environment.h"
 #include "platform/host/png_file.h"
 
 namespace platform {
@@ -26,11 +26,6 @@ bool sameFolder(const std::string& a, const std::string& b) {
   struct stat second {};
   return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
-}
-
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
 }
 
 // A value as user-dirs.dirs writes it: "$HOME/..." or an absolute path, in
@@ -75,9 +70,9 @@ PictureSurroundings PictureSurroundings::ofProcess() {
   PictureSurroundings around;
   std::error_code error;
   around.current = std::filesystem::current_path(error).string();
-  around.home = variable("HOME");
-  around.configHome = variable("XDG_CONFIG_HOME");
-  around.picturesVariable = variable("XDG_PICTURES_DIR");
+  around.home = environmentVariable("HOME");
+  around.configHome = environmentVariable("XDG_CONFIG_HOME");
+  around.picturesVariable = environmentVariable("XDG_PICTURES_DIR");
   return around;
 }
 

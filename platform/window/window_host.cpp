@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/environment.h"
 #include "platform/host/screenshot.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
@@ -32,11 +33,6 @@ constexpr const char* WindowClass = "diagram";
 
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
-std::string variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 // The displays the environment names: SDL's video drivers for them, in the
 // order SDL tries them, and the names a user knows them by.
 struct NamedDisplays {
@@ -52,8 +48,8 @@ NamedDisplays namedDisplays() {
     if (!named.names.empty()) named.names += " or ";
     named.names += name;
   };
-  if (const std::string x = variable("DISPLAY"); !x.empty()) add("x11", "X display \"" + x + "\"");
-  if (const std::string wayland = variable("WAYLAND_DISPLAY"); !wayland.empty()) {
+  if (const std::string x = environmentVariable("DISPLAY"); !x.empty()) add("x11", "X display \"" + x + "\"");
+  if (const std::string wayland = environmentVariable("WAYLAND_DISPLAY"); !wayland.empty()) {
     add("wayland", "Wayland display \"" + wayland + "\"");
   }
   return named;
@@ -70,7 +66,7 @@ void chooseWindowSurface(std::string_view driver) {
 // names, whose library complains on stderr, and fall back on a driver that
 // shows nothing.
 Result<void> startVideo() {
-  const std::string chosen = variable("SDL_VIDEODRIVER");
+  const std::string chosen = environmentVariable("SDL_VIDEODRIVER");
   const NamedDisplays named = namedDisplays();
   if (chosen.empty() && named.drivers.empty())
     return Failure{"no display: DISPLAY and WAYLAND_DISPLAY are not set"};
