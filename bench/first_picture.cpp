@@ -1,15 +1,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
 #include <vector>
+
+#include "bench/quiet_start.h"
 
 // first-picture PROGRAM [ARGS...]: starts the program on $DISPLAY and
 // watches the screen from outside, as a user would: when the program's
@@ -32,21 +32,6 @@ constexpr int MiddleRows[] = {4, 10, 16};
 
 double millisecondsSince(Clock::time_point start, Clock::time_point then) {
   return std::chrono::duration<double, std::milli>(then - start).count();
-}
-
-pid_t launch(char** argv) {
-  const pid_t child = fork();
-  if (child == 0) {
-    // The caller reads this program's output to its end; the child's must
-    // not keep it open.
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execvp(argv[0], argv);
-    std::perror("first-picture: exec");
-    _exit(127);
-  }
-  return child;
 }
 
 std::uint64_t rowHash(Display* display, Window root, int y, int width) {
@@ -124,7 +109,7 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const Fingerprint before = screenFingerprint(display);
   const Clock::time_point start = Clock::now();
-  const pid_t child = launch(argv + 1);
+  const pid_t child = startQuietly({argv + 1, argv + argc}, true);
   if (!awaitMap(display, start + MapTimeout)) {
     std::fprintf(stderr, "first-picture: no window was mapped\n");
     kill(child, SIGTERM);

@@ -1,5 +1,4 @@
 #include <X11/keysym.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,12 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "bench/quiet_start.h"
 #include "bench/xtest_mouse.h"
 #include "platform/host/input_script.h"
+#include "tests/support/text_file.h"
 
 // session-day PROGRAM REPLAY [SECONDS]: how fast a session grows, and what a
 // working day of it costs. PROGRAM (diagram) runs in its window on $DISPLAY
@@ -36,24 +36,6 @@ constexpr auto Settle = std::chrono::milliseconds(300);
 constexpr auto MotionSpacing = std::chrono::microseconds(1000);
 constexpr double HoverMinutes = 7 * 60;
 constexpr double DragMinutes = 60;
-
-pid_t launch(const char* program, const std::string& session) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    execl(program, program, "--scale", "1", "--session", session.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::size_t boundaries(const std::string& text) { return platform::parseInputScript(text).boundaries.size(); }
 
@@ -103,7 +85,7 @@ int main(int argc, char** argv) {
   char pattern[] = "/tmp/session-day-XXXXXX";
   const std::string folder = mkdtemp(pattern);
   const std::string session = folder + "/day.session";
-  const pid_t child = launch(argv[1], session);
+  const pid_t child = startQuietly({argv[1], "--scale", "1", "--session", session}, false);
   std::this_thread::sleep_for(StartUp);
   const int left = (mouse->rootWidth() - 640) / 2;
   const int top = (mouse->rootHeight() - 480) / 2;

@@ -1,7 +1,5 @@
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <cstring>
 #include <thread>
 
+#include "bench/quiet_start.h"
 #include "bench/xtest_mouse.h"
 
 // signal-exit PROGRAM [MOTIONS]: how soon SIGTERM, SIGINT and SIGHUP end the
@@ -24,18 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto StartUp = std::chrono::seconds(1);
 
-pid_t launch(const char* program) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execl(program, program, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return child;
-}
-
 // Over the middle of the screen, where the program's window is.
 void flood(XTestMouse& mouse, int motions) {
   for (int i = 0; i < motions; ++i) mouse.moveTo(400 + i % 400, 300 + i % 300);
@@ -43,7 +30,7 @@ void flood(XTestMouse& mouse, int motions) {
 }
 
 void measure(XTestMouse& mouse, const char* program, int motions, int sent) {
-  const pid_t child = launch(program);
+  const pid_t child = startQuietly({program}, true);
   std::this_thread::sleep_for(StartUp);
   kill(child, SIGSTOP);
   flood(mouse, motions);
