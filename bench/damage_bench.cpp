@@ -75,11 +75,11 @@ class RectangleList {
     });
     *least = join(*least, area);
   }
-  void addFrame(const Box& box) {
-    add(box.left, box.top, box.right, box.top);
-    add(box.left, box.bottom, box.right, box.bottom);
-    add(box.left, box.top, box.left, box.bottom);
-    add(box.right, box.top, box.right, box.bottom);
+  void addFrame(int left, int top, int right, int bottom) {
+    add(left, top, right, top);
+    add(left, bottom, right, bottom);
+    add(left, top, left, bottom);
+    add(right, top, right, bottom);
   }
   void clear() { areas_.clear(); }
   const std::vector<Area>& areas() const { return areas_; }
@@ -97,6 +97,18 @@ class RectangleList {
 
   std::vector<Area> areas_;
 };
+
+// The marks the boxes' figures make, in either form.
+template <typename Marks>
+void mark(Marks& marks, const std::vector<Box>& boxes) {
+  for (const Box& box : boxes) {
+    if (box.frame) {
+      marks.addFrame(box.left, box.top, box.right, box.bottom);
+    } else {
+      marks.add(box.left, box.top, box.right, box.bottom);
+    }
+  }
+}
 
 // Pixels once each, however the areas overlap.
 double pixelsCovered(const std::vector<Area>& areas) {
@@ -120,13 +132,7 @@ void tileMap(benchmark::State& state) {
   Damage damage;
   for (auto _ : state) {
     damage.clear();
-    for (const Box& box : boxes) {
-      if (box.frame) {
-        damage.addFrame(box.left, box.top, box.right, box.bottom);
-      } else {
-        damage.add(box.left, box.top, box.right, box.bottom);
-      }
-    }
+    mark(damage, boxes);
     benchmark::DoNotOptimize(damage);
   }
   std::vector<Area> areas;
@@ -141,13 +147,7 @@ void rectangleList(benchmark::State& state) {
   RectangleList list;
   for (auto _ : state) {
     list.clear();
-    for (const Box& box : boxes) {
-      if (box.frame) {
-        list.addFrame(box);
-      } else {
-        list.add(box.left, box.top, box.right, box.bottom);
-      }
-    }
+    mark(list, boxes);
     benchmark::DoNotOptimize(list);
   }
   state.counters["figures"] = static_cast<double>(boxes.size());

@@ -12,6 +12,21 @@
 namespace e2e {
 namespace {
 
+// The pointer taken out past the window's right side, back in to inside and
+// out again, each move given a moment to reach the program.
+void outAndBackIn(XSession& x, ProgramWindow& window, Point inside) {
+  const WindowGeometry where = x.geometry(window.window());
+  for (const bool out : {true, false, true}) {
+    if (out) {
+      x.movePointer(where.rootX + where.width + 20, where.rootY + 100);
+    } else {
+      window.pointTo(inside);
+    }
+    x.sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 // Losing the focus lets go of the button, so the drag ends there: the line
 // is made where the pointer was and the tool is finished, so that a single
 // Esc then quits. The real release that follows changes nothing.
@@ -45,16 +60,7 @@ TEST_F(WindowTest, AButtonLetGoOutsideAfterComingBackInIsLetGoInTheProgramToo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     window->pointTo(Point(100, 100));
     window->press(button);
-    const WindowGeometry where = x->geometry(window->window());
-    for (const bool out : {true, false, true}) {
-      if (out) {
-        x->movePointer(where.rootX + where.width + 20, where.rootY + 100);
-      } else {
-        window->pointTo(Point(300, 300));
-      }
-      x->sync();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    outAndBackIn(*x, *window, Point(300, 300));
     window->release(button);
     window->pointTo(Point(320, 240));
     window->takeFocus();
@@ -83,16 +89,7 @@ TEST_F(WindowTest, ThePointerComingBackInAloneLetsGoOfAButtonReleasedUnheard) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   window->pointTo(from);
   window->press();
-  const WindowGeometry where = x->geometry(window->window());
-  for (const bool out : {true, false, true}) {
-    if (out) {
-      x->movePointer(where.rootX + where.width + 20, where.rootY + 100);
-    } else {
-      window->pointTo(to);
-    }
-    x->sync();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  outAndBackIn(*x, *window, to);
   window->release();
   x->sync();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));

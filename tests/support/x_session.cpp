@@ -25,28 +25,35 @@ std::uint32_t channel(unsigned long pixel, unsigned long mask) {
   return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / maximum);
 }
 
-// A property of 32-bit numbers, at most the first `most` of them; empty when
-// the window has none.
-std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, long most) {
+// The items of a window's property of the given type, at most `most` longs
+// of it; empty when the window has none. Xlib hands 8-bit items over as
+// chars and 32-bit ones as longs.
+template <typename Item>
+std::vector<Item> property(Display* display, Window window, const char* name, Atom type, long most) {
   const Atom atom = XInternAtom(display, name, True);
-  if (atom == None) return {};
-  Atom type = None;
+  if (atom == None || type == None) return {};
+  constexpr int ItemBits = sizeof(Item) == 1 ? 8 : 32;
+  Atom found = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, atom, 0, most, False, XA_CARDINAL, &type, &format, &count, &after,
+  if (XGetWindowProperty(display, window, atom, 0, most, False, type, &found, &format, &count, &after,
                          &data) != Success) {
     return {};
   }
-  std::vector<unsigned long> values;
-  // Xlib hands 32-bit items over as longs.
-  if (data != nullptr && format == 32) {
-    const auto* items = reinterpret_cast<const unsigned long*>(data);
-    values.assign(items, items + count);
+  std::vector<Item> items;
+  if (data != nullptr && format == ItemBits) {
+    const auto* first = reinterpret_cast<const Item*>(data);
+    items.assign(first, first + count);
   }
   if (data != nullptr) XFree(data);
-  return values;
+  return items;
+}
+
+// A property of 32-bit numbers, at most the first `most` of them.
+std::vector<unsigned long> cardinals(Display* display, Window window, const char* name, long most) {
+  return property<unsigned long>(display, window, name, XA_CARDINAL, most);
 }
 
 std::optional<unsigned long> pidOf(Display* display, Window window) {
@@ -229,23 +236,10 @@ std::string XSession::windowClass(XWindow window) {
 }
 
 std::string XSession::title(XWindow window) {
-  const Atom name = XInternAtom(display_, "_NET_WM_NAME", True);
-  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", True);
-  if (name == None || utf8 == None) return "";
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long after = 0;
-  unsigned char* data = nullptr;
   constexpr long MostLongs = 4096;
-  if (XGetWindowProperty(display_, window, name, 0, MostLongs, False, utf8, &type, &format, &count, &after,
-                         &data) != Success) {
-    return "";
-  }
-  std::string title;
-  if (data != nullptr && format == 8) title.assign(reinterpret_cast<const char*>(data), count);
-  if (data != nullptr) XFree(data);
-  return title;
+  const std::vector<char> title =
+      property<char>(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", True), MostLongs);
+  return {title.begin(), title.end()};
 }
 
 std::optional<WindowImage> XSession::icon(XWindow window) {
