@@ -1,7 +1,8 @@
 # What makes the page an installable app that opens offline: its icons,
 # drawn by the program itself as the package's are, and a service worker
 # that keeps the page's files under a name made from their contents.
-# Wants page_dir, page_sources and the target diagram-web.
+# Wants page_dir, page_sources (the files made in it so far) and
+# minify_script.
 
 # diagram-replay and icon-maker run at build time, so they are built
 # natively beside the page, without the window program.
@@ -34,19 +35,19 @@ magnify_icon(${icon_tools}/bin/icon-maker "icon_tools;${icon_tools}/bin/icon-mak
   ${page_dir}/icon-32.png)
 list(APPEND page_icons icon-32.png)
 
-set(kept_files ${page_sources} diagram.js diagram.wasm ${page_icons})
+set(kept_files ${page_sources} ${page_icons})
 set(kept_paths ${kept_files})
 list(TRANSFORM kept_paths PREPEND ${page_dir}/)
-list(REMOVE_ITEM kept_paths ${page_dir}/diagram.js ${page_dir}/diagram.wasm)
 string(REPLACE ";" "," kept_list "${kept_files}")
-set(worker ${page_dir}/service-worker.js)
+set(worker_source ${CMAKE_CURRENT_BINARY_DIR}/service-worker.js)
 set(worker_template ${PROJECT_SOURCE_DIR}/platform/web/service-worker.js)
 set(worker_script ${PROJECT_SOURCE_DIR}/platform/web/service_worker.cmake)
-add_custom_command(OUTPUT ${worker}
+add_custom_command(OUTPUT ${worker_source}
   COMMAND ${CMAKE_COMMAND} -DPAGE_DIR=${page_dir} -DFILES=${kept_list} -DTEMPLATE=${worker_template}
-    -DOUTPUT=${worker} -P ${worker_script}
-  # diagram.js and diagram.wasm come from the one link of diagram-web.
-  DEPENDS diagram-web ${kept_paths} ${worker_template} ${worker_script}
+    -DOUTPUT=${worker_source} -P ${worker_script}
+  DEPENDS ${kept_paths} ${worker_template} ${worker_script}
   COMMENT "Naming the page's build for its service worker"
   VERBATIM)
+set(worker ${page_dir}/service-worker.js)
+minify_script(${worker_source} ${worker})
 add_custom_target(installable_page ALL DEPENDS ${worker})

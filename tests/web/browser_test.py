@@ -1444,7 +1444,7 @@ class Offline(unittest.TestCase):
 
     def build(self):
         with open(os.path.join(self.folder, 'service-worker.js')) as file:
-            return re.search(r"const BUILD = '(\w+)'", file.read()).group(1)
+            return re.search(r"""\bBUILD\s*=\s*["'](\w+)["']""", file.read()).group(1)
 
     def go_offline_and_draw(self, moment):
         self.server.close()
@@ -1465,13 +1465,13 @@ class Offline(unittest.TestCase):
         old = self.build()
         self.wait_until_kept(old)
         new = 'rebuilt' + old[7:]
-        for name, old_text, new_text in (('service-worker.js', old, new), ('page.js', "'use strict';",
-                                                                            "'use strict';\nwindow.rebuilt = 1;")):
+        for name, rebuilt in (('service-worker.js', lambda text: text.replace(old, new, 1)),
+                              ('page.js', lambda text: text + '\nwindow.rebuilt = 1;\n')):
             path = os.path.join(self.folder, name)
             with open(path) as file:
                 text = file.read()
             with open(path, 'w') as file:
-                file.write(text.replace(old_text, new_text, 1))
+                file.write(rebuilt(text))
             later = time.time() + 5
             os.utime(path, (later, later))
         self.editor.reload()
