@@ -122,12 +122,18 @@ function startProgram(session, store) {
 // as the session "drawing", until the user starts a new one.
 const DefaultSession = 'drawing';
 
+// The session opens while the program compiles; a program that cannot
+// load is told first.
 function openSession() {
   const session = new URLSearchParams(window.location.search).get('session') ?? DefaultSession;
-  SessionStore.open(session).then(store => {
-    SessionFiles.keep(session, store);
-    startProgram(session, store);
-  }, refusal => showEnd(refusal.message));
+  const opening = SessionStore.open(session);
+  opening.catch(() => {});
+  programCode.then(
+    () => opening.then(store => {
+      SessionFiles.keep(session, store);
+      startProgram(session, store);
+    }, refusal => showEnd(refusal.message)),
+    problem => showEnd(problem.message, problem.restartHelps));
 }
 
-programCode.then(openSession, problem => showEnd(problem.message, problem.restartHelps));
+openSession();

@@ -72,6 +72,16 @@ const SessionStore = (() => {
     return done(request);
   }
 
+  // The tab's session opens with a database that began to open as the page
+  // loaded, beside the program's download and compile.
+  let openedEarly = openDatabase();
+  openedEarly.catch(() => {});
+  function firstDatabase() {
+    const opening = openedEarly ?? openDatabase();
+    openedEarly = null;
+    return opening;
+  }
+
   // Every key [name, ...]; only [name, 0], [name, 1], ... make a session.
   async function piecesInDatabase(database, name) {
     const pieces = database.transaction(PieceStore).objectStore(PieceStore);
@@ -326,7 +336,7 @@ const SessionStore = (() => {
     if (lock === null) throw new SessionRefusal(InOtherTab);
     let database = null;
     try {
-      database = await openDatabase();
+      database = await firstDatabase();
     } catch (error) {
       refuse(name, `the page's storage (IndexedDB) cannot be used: ${reasonOf(error)}`);
     }
