@@ -16,9 +16,11 @@ constexpr int MaxAttempts = 100;
 constexpr std::string_view PicturesKey = "XDG_PICTURES_DIR=";
 constexpr std::string_view HomeMark = "$HOME";
 
+// A path that cannot be looked at is no picture already there: writing it
+// then fails and says why.
 bool exists(const std::string& path) {
   struct stat status {};
-  return stat(path.c_str(), &status) == 0 || errno != ENOENT;
+  return stat(path.c_str(), &status) == 0;
 }
 
 bool sameFolder(const std::string& a, const std::string& b) {
@@ -58,6 +60,7 @@ bool refusesFiles(const Failure& failure) {
     case EPERM:
     case EROFS:
     case ENOENT:
+    case ENOTDIR:
       return true;
     default:
       return false;

@@ -135,6 +135,18 @@ TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
             "/proc/diagram-2026-12-26-061810.png: No such file or directory");
 }
 
+// A "folder" that is a file, or one that cannot be searched, is no folder of
+// screenshots already taken: the picture moves on and the reason is the write's.
+TEST(Screenshot, AFolderThatIsAFilePassesThePictureOn) {
+  const std::string pictures = scratchFolder();
+  const std::string notAFolder = pictures + "/not-a-folder";
+  writeText(notAFolder, "a file\n");
+  const auto saved = platform::saveScreenshot(pictureWithDot(3), {notAFolder, pictures}, someSecond());
+  ASSERT_TRUE(saved) << saved.reason();
+  EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
+  EXPECT_EQ(saved->skipped, "cannot write " + notAFolder + "/diagram-2026-12-26-061810.png: Not a directory");
+}
+
 // A folder made immutable, which takes no new file, even from root, for as
 // long as it lives; not made where the file system or the process cannot.
 class ImmutableFolder {
