@@ -28,9 +28,6 @@ constexpr std::chrono::milliseconds QuietInput(3);
 // How long the pointer rests before the session keeps its place.
 constexpr int PointerRest = 100;
 
-// The desktop entry finds the window by its class.
-constexpr const char* WindowClass = "diagram";
-
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
 // The displays the environment names: SDL's video drivers for them, in the
@@ -86,13 +83,18 @@ Result<void> startVideo() {
   return failure;
 }
 
+// The desktop matches a window to its entry, and so to its icon and
+// launcher, by the window's X class or Wayland app ID: the entry's ID, unless
+// the user names another. SDL's Wayland driver takes the X class when no app
+// ID is named, as a class named by the user should be.
+void nameWindowClass() { setenv("SDL_VIDEO_X11_WMCLASS", DIAGRAM_DESKTOP_ID, 0); }
+
 // Keeps input methods and their windows out of the way of single keys, and
 // makes the first click into an unfocused window count. The host takes the
 // signals that end the program itself.
 void prepareSdl() {
   setenv("XMODIFIERS", "@im=none", 1);
-  setenv("SDL_VIDEO_X11_WMCLASS", WindowClass, 1);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", WindowClass, 1);
+  nameWindowClass();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <thread>
 
 #include "platform/host/png_file.h"
+#include "tests/support/text_file.h"
 #include "tests/support/window_fixture.h"
 
 namespace e2e {
@@ -15,10 +17,13 @@ namespace {
 // The square of the replayed icon screen that the icon magnifies.
 constexpr int IconSquare = 16;
 
-// The desktop entry matches the window by its class, and the window carries
-// the same icon as the entry: the icon script's picture, magnified.
+// The desktop entry matches the window by its class, its ID, and the window
+// carries the same icon as the entry: the icon script's picture, magnified.
 TEST_F(WindowTest, WindowHasTheDesktopEntrysClassAndTheReplayedIcon) {
-  EXPECT_EQ(x->windowClass(window->window()), "diagram,diagram");
+  const std::string id = DESKTOP_ID;
+  EXPECT_EQ(x->windowClass(window->window()), id + "," + id);
+  EXPECT_NE(fileText(DESKTOP_ENTRY).find("\nStartupWMClass=" + id + "\n"), std::string::npos)
+      << "the entry's StartupWMClass";
 
   // The icon is set just after the window appears, so it may come a moment later.
   const auto deadline = Clock::now() + std::chrono::seconds(5);

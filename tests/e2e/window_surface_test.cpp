@@ -2,20 +2,65 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/child_process.h"
 
 namespace e2e {
 namespace {
 
+// The editor as a client of the Wayland display that WAYLAND_DISPLAY names;
+// skipped without one.
+class WaylandWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (wayland == nullptr || *wayland == '\0')
+      GTEST_SKIP() << "no Wayland display: WAYLAND_DISPLAY is not set";
+  }
+};
+
+// The app ID the editor's window asks the compositor for, as the Wayland
+// library logs its requests; empty when it asked for none in time.
+std::string appIdAskedFor(const std::vector<std::string>& environment) {
+  ChildProcess::Options options;
+  options.environment = environment;
+  options.environment.emplace_back("WAYLAND_DEBUG=client");
+  ChildProcess editor(DIAGRAM, options);
+  const std::regex request(R"re(xdg_toplevel@[0-9]+\.set_app_id\("([^"]*)"\))re");
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  do {
+    const std::string log = editor.errors();
+    if (std::smatch asked; std::regex_search(log, asked, request)) return asked[1];
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  } while (ChildProcess::Clock::now() < deadline && editor.running());
+  return "";
+}
+
+// The compositor finds a window's desktop entry, and with it the icon and
+// the launcher, by the app ID alone. SDL takes a class the user names for
+// X as the app ID too.
+TEST_F(WaylandWindow, AsksForTheDesktopEntrysIdAsItsAppIdUnlessTheUserNamesAnother) {
+  struct Case {
+    std::vector<std::string> environment;
+    std::string appId;
+  };
+  const Case cases[] = {{{}, DESKTOP_ID},
+                        {{"SDL_VIDEO_WAYLAND_WMCLASS=named.by.user"}, "named.by.user"},
+                        {{"SDL_VIDEO_X11_WMCLASS=named.by.user"}, "named.by.user"}};
+  for (const Case& test : cases) {
+    const std::string named = test.environment.empty() ? "nothing" : test.environment.front();
+    EXPECT_EQ(appIdAskedFor(test.environment), test.appId) << "the environment naming " << named;
+  }
+}
+
 // SDL's Wayland driver has no window surface of its own; told to draw
 // without a renderer, it has none at all. The editor then says why and ends,
 // rather than waiting for ever for a picture it cannot show.
-TEST(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (wayland == nullptr || *wayland == '\0')
-    GTEST_SKIP() << "no Wayland display: WAYLAND_DISPLAY is not set";
+TEST_F(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
   ChildProcess::Options options;
   options.environment = {"SDL_VIDEODRIVER=wayland", "SDL_FRAMEBUFFER_ACCELERATION=0"};
   options.unset = {"DISPLAY"};
