@@ -99,6 +99,12 @@ void prepareSdl() {
   SDL_SetHint(SDL_HINT_IME_SHOW_UI, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  // On Wayland, SDL would make up for a pointer it cannot move, as it tries
+  // to whenever the window goes full screen or back, by locking the pointer
+  // in the window for good and following its relative motion: the pointer
+  // could no longer leave the window, and came back in where the editor's
+  // cursor no longer was.
+  SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
 }
 
 // Any event ends the window's wait, where the host sees the signal taken.

@@ -260,6 +260,28 @@ void XSession::movePointer(int rootX, int rootY) {
   XFlush(display_);
 }
 
+bool XSession::movePointerOff(XWindow window) {
+  const WindowGeometry where = geometry(window);
+  XWindowAttributes root{};
+  XGetWindowAttributes(display_, DefaultRootWindow(display_), &root);
+  constexpr int Gap = 8;
+  const int right = where.rootX + where.width + Gap;
+  const int below = where.rootY + where.height + Gap;
+  if (right < root.width) {
+    movePointer(right, where.rootY + where.height / 2);
+  } else if (below < root.height) {
+    movePointer(where.rootX + where.width / 2, below);
+  } else if (where.rootX >= Gap) {
+    movePointer(where.rootX - Gap, where.rootY + where.height / 2);
+  } else if (where.rootY >= Gap) {
+    movePointer(where.rootX + where.width / 2, where.rootY - Gap);
+  } else {
+    return false;
+  }
+  sync();
+  return true;
+}
+
 void XSession::button(unsigned button, bool down) {
   XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
   XFlush(display_);

@@ -68,6 +68,9 @@ class XSession final {
   std::optional<WindowImage> icon(XWindow window);
 
   void movePointer(int rootX, int rootY);
+  // Moves the pointer to a place of the screen outside the window; false
+  // when the window covers it all.
+  bool movePointerOff(XWindow window);
   // Buttons 1 left, 2 middle, 3 right.
   void button(unsigned button, bool down);
   // A key by its X keysym; false when the keyboard has no key for it.
