@@ -184,6 +184,6 @@
     // A browser without device-pixel boxes has its CSS sizes alone.
   }
   watchRatio();
-  fit();
   document.documentElement.classList.add('fitted');
+  fit();
 })();

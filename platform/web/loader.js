@@ -64,8 +64,10 @@ function compileFailure(error) {
   );
 }
 
+// In thousands as 1,234 KB, without Intl: its first use holds the page's
+// thread for some tens of milliseconds while the program loads.
 function kilobytes(bytes) {
-  return Math.ceil(bytes / 1024).toLocaleString('en');
+  return String(Math.ceil(bytes / 1024)).replace(/\B(?=(\d{3})+$)/g, ',');
 }
 
 function showProgress(loaded, total) {
