@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,17 @@ class WaylandWindow : public ::testing::Test {
   }
 };
 
+// The quoted argument of the first set_app_id request in the Wayland
+// library's log of requests, as in `xdg_toplevel@12.set_app_id("ID")`;
+// empty when there is none yet.
+std::string appIdRequested(const std::string& log) {
+  const std::string request = ".set_app_id(\"";
+  const std::size_t start = log.find(request);
+  if (start == std::string::npos) return "";
+  const std::size_t end = log.find("\")", start + request.size());
+  return end == std::string::npos ? "" : log.substr(start + request.size(), end - start - request.size());
+}
+
 // The app ID the editor's window asks the compositor for, as the Wayland
 // library logs its requests; empty when it asked for none in time.
 std::string appIdAskedFor(const std::vector<std::string>& environment) {
@@ -30,11 +40,9 @@ std::string appIdAskedFor(const std::vector<std::string>& environment) {
   options.environment = environment;
   options.environment.emplace_back("WAYLAND_DEBUG=client");
   ChildProcess editor(DIAGRAM, options);
-  const std::regex request(R"re(xdg_toplevel@[0-9]+\.set_app_id\("([^"]*)"\))re");
   const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
   do {
-    const std::string log = editor.errors();
-    if (std::smatch asked; std::regex_search(log, asked, request)) return asked[1];
+    if (std::string asked = appIdRequested(editor.errors()); !asked.empty()) return asked;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   } while (ChildProcess::Clock::now() < deadline && editor.running());
   return "";
