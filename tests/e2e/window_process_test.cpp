@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/figure.h"
@@ -32,11 +33,7 @@ const Point OtherFrom(100, 400), OtherTo(500, 300);
 class ProcessWindowTest : public EditorInFolderTest {
  protected:
   // In the test's folder, where PrintScreen saves its pictures.
-  void start(ChildProcess::Options options = {}) {
-    options.directory = folder;
-    editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
-    ASSERT_TRUE(editor->opened()) << editor->why();
-  }
+  void start(ChildProcess::Options options = {}) { startEditor(std::move(options)); }
 
   void drawLine(Point from, Point to) {
     editor->type(XK_l, {XK_Alt_L});

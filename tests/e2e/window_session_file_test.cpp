@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host/input_script.h"
@@ -56,11 +57,8 @@ const Point EllipseA(440, 300), EllipseB(601, 411);
 class SessionWindowTest : public EditorInFolderTest {
  protected:
   void start(const std::string& path, ChildProcess::Options options = {}) {
-    editor.reset();
     options.arguments = {"--session", path};
-    if (options.directory.empty()) options.directory = folder;
-    editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
-    ASSERT_TRUE(editor->opened()) << editor->why();
+    startEditor(std::move(options));
   }
   void start() { start(session); }
 

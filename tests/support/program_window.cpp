@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "platform/raster/palette.h"
 
@@ -54,25 +55,43 @@ ProgramWindow::ProgramWindow(XSession& x, const std::string& program, const Chil
   pointTo(pointer_);
 }
 
+// The pointer goes back and forth between two places; the editor follows
+// once its cursor leaves one and comes to the other, whatever its shape,
+// and nothing else in the window changes meanwhile.
 bool ProgramWindow::cursorFollows() {
   const Point start = pointer_;
+  const Point probes[] = {Point(100, 100), Point(140, 100)};
+  std::optional<WindowImage> before;
   const auto deadline = Clock::now() + Patience;
   for (int step = 0; Clock::now() < deadline; ++step) {
-    // The arrow is white just inside its hot spot.
-    const Point probe(100 + step % 2, 100);
-    pointTo(probe);
+    pointTo(probes[step % 2]);
     std::this_thread::sleep_for(CaptureInterval);
-    const auto image = x_.capture(window_);
+    auto image = x_.capture(window_);
     if (!image) continue;
-    const ScreenPlacement screen = ScreenPlacement::inWindow(image->width, image->height);
-    const std::uint32_t inside =
-        image->at(screen.left + (probe.x + 1) * screen.scale, screen.top + (probe.y + 1) * screen.scale);
-    if (inside == 0xFFFFFF) {
+    if (before && onlyCursorsMoved(*before, *image, probes[0], probes[1])) {
       pointTo(start);
       return true;
     }
+    before = std::move(image);
   }
   return false;
+}
+
+bool ProgramWindow::onlyCursorsMoved(const WindowImage& before, const WindowImage& after, Point one,
+                                     Point other) {
+  if (before.width != after.width || before.height != after.height) return false;
+  const ScreenPlacement screen = ScreenPlacement::inWindow(after.width, after.height);
+  bool moved = false;
+  for (int wy = 0; wy < after.height; ++wy) {
+    for (int wx = 0; wx < after.width; ++wx) {
+      if (before.at(wx, wy) == after.at(wx, wy)) continue;
+      const int x = (wx - screen.left) / screen.scale;
+      const int y = (wy - screen.top) / screen.scale;
+      if (!nearPointer(x, y, one) && !nearPointer(x, y, other)) return false;
+      moved = true;
+    }
+  }
+  return moved;
 }
 
 ScreenPlacement ProgramWindow::placement() {

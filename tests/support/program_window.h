@@ -51,7 +51,7 @@ class ProgramWindow final {
   // keyboard lacks one of them.
   bool type(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
   void takeFocus() { x_.focus(window_); }
-  // Moves the pointer until the program draws its cursor there, then back.
+  // Moves the pointer until the program's cursor follows it, then back.
   // A Wayland client hears of the pointer only once the compositor has told
   // its window that the pointer came in, which may come after the window
   // shows: until then a press would land where the cursor was before.
@@ -71,6 +71,8 @@ class ProgramWindow final {
 
  private:
   std::string differences(const WindowImage& image, const platform::Framebuffer& expected) const;
+  // The two pictures differ, and only where a cursor at one or other shows.
+  static bool onlyCursorsMoved(const WindowImage& before, const WindowImage& after, Point one, Point other);
 
   XSession& x_;
   ChildProcess process_;

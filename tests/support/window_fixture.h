@@ -14,6 +14,12 @@
 
 namespace e2e {
 
+// Under Weston the program hears of the pointer only once the compositor
+// says it came in: the window is ready for input once its cursor follows.
+inline bool readyForInput(XSession& x, ProgramWindow& window) {
+  return !x.underCompositor() || window.cursorFollows();
+}
+
 // A program in a real window on the X server of DISPLAY; skipped without one.
 class ProgramWindowTest : public ::testing::Test {
  protected:
@@ -41,8 +47,8 @@ class WindowTest : public ProgramWindowTest {
 
   void SetUp() override {
     ProgramWindowTest::SetUp();
-    if (IsSkipped() || HasFatalFailure() || !x->underCompositor()) return;
-    ASSERT_TRUE(window->cursorFollows()) << "the editor's cursor never followed the pointer";
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(readyForInput(*x, *window)) << "the editor's cursor never followed the pointer";
   }
 
   void dragTo(Point from, Point to) { window->dragTo(from, to); }
@@ -62,6 +68,19 @@ class EditorInFolderTest : public ::testing::Test {
     if (!x) GTEST_SKIP() << reason;
     folder = scratchFolder();
     session = folder + "/drawing.session";
+  }
+
+  // The editor, run in the test's folder unless options name another.
+  void startEditor(ChildProcess::Options options) {
+    editor.reset();
+    // An editor that just ended may still show under Weston.
+    if (x->underCompositor()) {
+      ASSERT_TRUE(x->readyOutput()) << "the last editor's window still shows";
+    }
+    if (options.directory.empty()) options.directory = folder;
+    editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
+    ASSERT_TRUE(editor->opened()) << editor->why();
+    ASSERT_TRUE(readyForInput(*x, *editor)) << "the editor's cursor never followed the pointer";
   }
 
   std::unique_ptr<XSession> x;

@@ -4,8 +4,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -15,6 +17,27 @@ namespace {
 constexpr auto PollInterval = std::chrono::milliseconds(10);
 constexpr unsigned long KeyPressSpacing = 3;  // milliseconds
 constexpr auto KeyHeld = std::chrono::milliseconds(1200);
+// The frame of libdecor's cairo plugin, which SDL draws around its window
+// where the compositor draws none: a title bar this tall above the window,
+// in this colour while the window is active, the close button the last of
+// its buttons, each this wide.
+constexpr int TitleBarHeight = 24;
+constexpr std::uint32_t ActiveTitleBar = 0x080706;
+constexpr int TitleButtonWidth = 32;
+// The narrowest a program's window is: the screen at scale 1; its shape is
+// the screen's.
+constexpr int NarrowestWindow = 640;
+constexpr int ScreenAspectWidth = 4;
+constexpr int ScreenAspectHeight = 3;
+
+// One of the 64 colours, the only ones a program's window shows: each
+// channel 0, 0x55, 0xAA or 0xFF.
+bool paletteColour(std::uint32_t rgb) {
+  for (const int shift : {0, 8, 16}) {
+    if (((rgb >> shift) & 0xFF) % 0x55 != 0) return false;
+  }
+  return true;
+}
 
 // A channel of a true-colour pixel, scaled to 8 bits.
 std::uint32_t channel(unsigned long pixel, unsigned long mask) {
@@ -109,7 +132,9 @@ std::unique_ptr<XSession> XSession::open(std::string& reason) {
     return nullptr;
   }
   XSetErrorHandler(ignoreErrors);
-  std::unique_ptr<XSession> session(new XSession(display, compositor));
+  const char* shell = std::getenv("WESTON_SHELL");
+  const bool framed = compositor && shell != nullptr && std::string_view(shell) == "desktop";
+  std::unique_ptr<XSession> session(new XSession(display, compositor, framed));
   if (compositor && !session->readyOutput()) {
     reason = std::string("Weston's output on ") + name + " still shows an earlier window";
     return nullptr;
@@ -123,14 +148,17 @@ XSession::~XSession() {
 }
 
 // Weston's clients have no X windows, and its output shows one client at a
-// time: the program's, once the background is covered.
+// time: the program's, once the background is covered, or once its frame
+// shows.
 std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point deadline) {
+  placement_.reset();
   while (Clock::now() < deadline) {
     if (!compositor_) {
       if (const auto found = findWindowOf(DefaultRootWindow(display_), static_cast<unsigned long>(pid))) {
         return found;
       }
-    } else if (const auto output = outputWindow(); output && !outputBare(*output)) {
+    } else if (const auto output = outputWindow();
+               output && (framed_ ? framedWindowReady(*output) : !outputBare(*output))) {
       return output;
     }
     std::this_thread::sleep_for(PollInterval);
@@ -143,15 +171,29 @@ std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point de
 // to the window that had it before, none: taken before a program starts,
 // it leaves the program's window the keyboard that the shell gives it.
 bool XSession::readyOutput() {
+  placement_.reset();
   const auto deadline = Clock::now() + std::chrono::seconds(10);
   while (Clock::now() < deadline) {
     if (const auto output = outputWindow(); output && outputBare(*output)) {
       focus(*output);
+      bringPointerIn(*output);
       return true;
     }
     std::this_thread::sleep_for(PollInterval);
   }
   return false;
+}
+
+// Weston's x11 backend takes the pointer's place from X only as it comes
+// into the output window, and follows its motion from there by how far it
+// moved: where it missed that coming in, or lost motion meanwhile, its
+// pointer stays out of place from then on. Brought in from outside, it
+// starts from where X's pointer is.
+void XSession::bringPointerIn(XWindow output) {
+  if (!movePointerOff(output)) return;
+  const WindowGeometry where = geometryOf(output);
+  movePointer(where.rootX + where.width / 2, where.rootY + where.height / 2);
+  sync();
 }
 
 std::optional<XWindow> XSession::outputWindow() {
@@ -171,11 +213,76 @@ std::optional<XWindow> XSession::outputWindow() {
 // The background is a colour no program's window shows in its corner,
 // which in the editor's is black.
 bool XSession::outputBare(XWindow output) {
+  if (framed_) return !windowOn(output);
   XImage* corner = XGetImage(display_, output, 0, 0, 1, 1, AllPlanes, ZPixmap);
   if (corner == nullptr) return false;
   const bool bare = (XGetPixel(corner, 0, 0) & 0xFFFFFF) != 0;
   XDestroyImage(corner);
   return bare;
+}
+
+// The program's window shows nothing but the 64 colours: its rows are the
+// only ones that hold a screen's width of them side by side, its widest row
+// its width (the cursor of the compositor may cut into one).
+std::optional<XSession::Placement> XSession::windowOn(XWindow output) {
+  const WindowGeometry size = geometryOf(output);
+  const auto image = captureOf(output, 0, 0, size.width, size.height);
+  if (!image) return std::nullopt;
+  std::optional<Placement> found;
+  for (int y = 0; y < image->height; ++y) {
+    int longest = 0, start = 0, run = 0;
+    for (int x = 0; x < image->width; ++x) {
+      run = paletteColour(image->at(x, y)) ? run + 1 : 0;
+      if (run > longest) {
+        longest = run;
+        start = x - run + 1;
+      }
+    }
+    if (longest < NarrowestWindow) continue;
+    if (!found) found = Placement{start, y, longest, 0};
+    if (longest > found->width) {
+      found->left = start;
+      found->width = longest;
+    }
+    found->height = y - found->top + 1;
+  }
+  return found;
+}
+
+bool XSession::framedWindowReady(XWindow output) {
+  const auto where = windowOn(output);
+  if (!where) return false;
+  const bool whole = where->height * ScreenAspectWidth == where->width * ScreenAspectHeight;
+  if (where->top != TitleBarHeight && (where->top < TitleBarHeight || !whole)) {
+    moveWindow(output, *where, TitleBarHeight - where->top);
+    return false;
+  }
+  if (!whole) return false;
+  const auto bar = captureOf(output, where->left, where->top - TitleBarHeight, 1, 1);
+  if (!bar || bar->at(0, 0) != ActiveTitleBar) return false;
+  placement_ = where;
+  return true;
+}
+
+void XSession::moveWindow(XWindow output, const Placement& where, int by) {
+  const WindowGeometry place = geometryOf(output);
+  const int x = place.rootX + where.left + where.width / 2;
+  const int y = place.rootY + where.top + where.height / 2;
+  key(XK_Super_L, true);
+  movePointer(x, y);
+  button(1, true);
+  movePointer(x, y + by / 2);
+  movePointer(x, y + by);
+  button(1, false);
+  key(XK_Super_L, false);
+  sync();
+  // Seen again before it moved, it would be moved twice.
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (Clock::now() < deadline) {
+    const auto now = windowOn(output);
+    if (now && now->top != where.top) return;
+    std::this_thread::sleep_for(PollInterval);
+  }
 }
 
 std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid) {
@@ -196,6 +303,19 @@ std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid)
 }
 
 WindowGeometry XSession::geometry(XWindow window) {
+  const WindowGeometry whole = geometryOf(window);
+  if (!placement_) return whole;
+  return {whole.rootX + placement_->left, whole.rootY + placement_->top, placement_->width,
+          placement_->height};
+}
+
+std::optional<WindowImage> XSession::capture(XWindow window) {
+  const WindowGeometry whole = geometryOf(window);
+  const Placement part = placement_.value_or(Placement{0, 0, whole.width, whole.height});
+  return captureOf(window, part.left, part.top, part.width, part.height);
+}
+
+WindowGeometry XSession::geometryOf(XWindow window) {
   XWindowAttributes attributes{};
   XGetWindowAttributes(display_, window, &attributes);
   Window child = 0;
@@ -207,15 +327,14 @@ WindowGeometry XSession::geometry(XWindow window) {
   return geometry;
 }
 
-std::optional<WindowImage> XSession::capture(XWindow window) {
-  const WindowGeometry size = geometry(window);
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(size.width),
-                            static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+std::optional<WindowImage> XSession::captureOf(XWindow window, int left, int top, int width, int height) {
+  XImage* image = XGetImage(display_, window, left, top, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
-  WindowImage captured{size.width, size.height, {}};
-  captured.pixels.reserve(static_cast<std::size_t>(size.width) * size.height);
-  for (int y = 0; y < size.height; ++y) {
-    for (int x = 0; x < size.width; ++x) {
+  WindowImage captured{width, height, {}};
+  captured.pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       captured.pixels.push_back(channel(pixel, image->red_mask) << 16 |
                                 channel(pixel, image->green_mask) << 8 | channel(pixel, image->blue_mask));
@@ -338,8 +457,17 @@ XWindow XSession::createDecoy() {
 }
 
 // Weston's output window would take the request for itself and end the
-// compositor; a Wayland compositor's own close request has no X form.
+// compositor; a Wayland compositor's own close request has no X form, and
+// the kiosk shell draws no close button.
 void XSession::requestClose(XWindow window) {
+  if (placement_) {
+    const WindowGeometry where = geometry(window);
+    movePointer(where.rootX + where.width - TitleButtonWidth / 2, where.rootY - TitleBarHeight / 2);
+    button(1, true);
+    button(1, false);
+    sync();
+    return;
+  }
   if (compositor_) return;
   XEvent event{};
   event.xclient.type = ClientMessage;

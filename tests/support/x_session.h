@@ -41,8 +41,10 @@ struct WindowImage {
 //
 // Without DISPLAY, it is the X server of WESTON_X_DISPLAY, where Weston
 // (scripts/with-weston) shows its output in a window and takes its seat's
-// input: the program, a Wayland client, fills that output window, which
-// stands for the program's window here.
+// input: the program, a Wayland client, fills that output window under the
+// kiosk shell, or shows in its frame somewhere on it under the desktop
+// shell (WESTON_SHELL=desktop). The output window, or the part of it that
+// the program's window takes, stands for the program's window here.
 class XSession final {
  public:
   // Null, with the reason, when neither display is named or the server
@@ -55,8 +57,12 @@ class XSession final {
   // True for Weston's X server, where the output window stands for the
   // program's.
   bool underCompositor() const { return compositor_; }
+  // Under Weston, once no earlier window shows, the focus on the output
+  // window; false when one still shows after a while.
+  bool readyOutput();
   // The viewable top-level window of the process pid, once it has one;
-  // under Weston, the output window once a program's window fills it.
+  // under Weston, the output window once a program's window shows on it,
+  // its frame's title bar in view and active.
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
   std::optional<WindowImage> capture(XWindow window);
@@ -88,21 +94,44 @@ class XSession final {
   void focus(XWindow window);
   // A small window of this session's own, viewable, to take the focus.
   XWindow createDecoy();
-  // What a window manager sends when the user closes the window; nothing
-  // under Weston.
+  // What a window manager sends when the user closes the window; a click
+  // on the close button of the window's frame under Weston's desktop shell,
+  // nothing under its kiosk shell.
   void requestClose(XWindow window);
 
  private:
-  XSession(_XDisplay* display, bool compositor) : display_(display), compositor_(compositor) {}
+  // Where a Wayland client's window shows on the output window.
+  struct Placement {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+
+  XSession(_XDisplay* display, bool compositor, bool framed)
+      : display_(display), compositor_(compositor), framed_(framed) {}
+  WindowGeometry geometryOf(XWindow window);
+  std::optional<WindowImage> captureOf(XWindow window, int left, int top, int width, int height);
   std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
-  // Once no earlier window shows, the focus on the output window.
-  bool readyOutput();
   std::optional<XWindow> outputWindow();
+  void bringPointerIn(XWindow output);
   // The compositor shows its background, not a program's window.
   bool outputBare(XWindow output);
+  // The program's window on the output, if one shows.
+  std::optional<Placement> windowOn(XWindow output);
+  // True once the program's window shows whole in an active frame whose
+  // title bar is in view; a window placed with its title bar or its bottom
+  // off the output is moved first, as a user would, with the compositor's
+  // Super+drag, its title bar to the top.
+  bool framedWindowReady(XWindow output);
+  // Moves it down by pixels, up when negative.
+  void moveWindow(XWindow output, const Placement& where, int by);
 
   _XDisplay* display_;
   bool compositor_;
+  // Weston's desktop shell, where windows show in their frames.
+  bool framed_;
+  std::optional<Placement> placement_;
   std::vector<XWindow> decoys_;
 };
 
