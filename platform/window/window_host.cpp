@@ -1,9 +1,11 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -122,6 +124,29 @@ std::string surfaceError() {
   return std::string("SDL video driver \"") + SDL_GetCurrentVideoDriver() + "\" has none";
 }
 
+// A Wayland window's picture lies in a file the compositor reads, which the
+// file size limit bounds as it does any file: under a limit smaller than a
+// picture of the display, Mesa would crash making the window.
+Result<void> roomForWaylandPictures() {
+  rlimit limit{};
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland" || getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
+      limit.rlim_cur == RLIM_INFINITY)
+    return {};
+  std::uint64_t largest = 0;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0)
+      largest = std::max(largest, std::uint64_t{4} * static_cast<std::uint64_t>(mode.w) *
+                                      static_cast<std::uint64_t>(mode.h));
+  }
+  if (limit.rlim_cur >= largest) return {};
+  return Failure{
+      "no surface to draw the window with: a Wayland window's picture is a file, and the file size limit "
+      "of " +
+      std::to_string(limit.rlim_cur) + " bytes is below the " + std::to_string(largest) +
+      " bytes of one the size of the display"};
+}
+
 // The scale asked for (0: the largest), as far as the desktop has room for
 // it: a window larger than the desktop could not be seen whole, and at the
 // largest scale would take hundreds of megabytes.
@@ -181,6 +206,7 @@ Result<void> WindowHost::openWindow() {
 }
 
 Result<void> WindowHost::createWindow() {
+  if (Result<void> room = roomForWaylandPictures(); !room) return room;
   const int scale = fittingScale(scale_);
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -80,5 +80,21 @@ TEST_F(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
   EXPECT_EQ(outcome.out.find('\n'), outcome.out.size() - 1) << "one line: " << outcome.out;
 }
 
+// A Wayland window's picture is a file the compositor reads: under a file
+// size limit smaller than a picture of the display, the graphics library
+// would crash making it.
+TEST_F(WaylandWindow, UnderAFileSizeLimitTooSmallForItsPictureTheProgramSaysSoAndExitsWithOne) {
+  ChildProcess::Options options;
+  options.environment = {"SDL_VIDEODRIVER=wayland"};
+  options.unset = {"DISPLAY"};
+  options.fileSize = 1'000'000;
+  const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
+  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
+                               << ", still running: " << !outcome.status.has_value();
+  EXPECT_EQ(outcome.out.rfind("Graphics initialization error: no surface to draw the window with: ", 0), 0u)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("file size limit of 1000000 bytes"), std::string::npos) << outcome.out;
+}
+
 }  // namespace
 }  // namespace e2e
