@@ -1,10 +1,10 @@
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "app/startup.h"
+#include "platform/host/printable.h"
 #include "platform/host/session_recorder.h"
 #include "platform/runtime.h"
 #include "platform/web/web_host.h"
@@ -20,7 +20,7 @@ constexpr int BadUse = 2;
 bool openSession(std::string_view name, platform::WebOptions& options) {
   auto kept = platform::WebSession::open(name);
   if (!kept) {
-    std::fprintf(stderr, "diagram: %s\n", kept.reason().c_str());
+    platform::sayOnStderr(kept.reason());
     return false;
   }
   options.session = std::move(*kept);

@@ -1,5 +1,7 @@
 #include "platform/host/printable.h"
 
+#include <cstdio>
+
 namespace platform {
 
 std::string printable(std::string_view text) {
@@ -16,5 +18,7 @@ std::string printable(std::string_view text) {
   }
   return result;
 }
+
+void sayOnStderr(std::string_view text) { std::fprintf(stderr, "diagram: %s\n", printable(text).c_str()); }
 
 }  // namespace platform

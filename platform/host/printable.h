@@ -10,4 +10,7 @@ namespace platform {
 // terminal that shows a message holding it.
 std::string printable(std::string_view text);
 
+// The editor's word on standard error, "diagram: " and the text as printable.
+void sayOnStderr(std::string_view text);
+
 }  // namespace platform

@@ -34,7 +34,7 @@ std::vector<std::string> pictureFolders(const PictureSurroundings& around);
 std::string screenshotName(const std::tm& time, int attempt);
 
 struct SavedPicture {
-  std::string path;     // the name alone in the current folder
+  std::string path;     // the name alone when in the current folder
   std::string skipped;  // empty, or why the folders before it took nothing
 };
 

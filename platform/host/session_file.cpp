@@ -28,10 +28,7 @@ std::unique_ptr<SessionFile> SessionFile::open(const std::string& path, SessionT
   struct stat status {};
   if (fstat(fd, &status) != 0) throw SessionError(path + ": cannot open it: " + systemReason());
   if (!S_ISREG(status.st_mode)) throw SessionError(path + ": not a regular file");
-  if (static_cast<std::size_t>(status.st_size) > MaxScriptBytes) {
-    throw SessionError(path + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
-                       " MiB)");
-  }
+  if (static_cast<std::size_t>(status.st_size) > MaxScriptBytes) throw sessionTooLong(path);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw SessionError(path + ": in use: another program holds its lock");
     throw SessionError(path + ": cannot lock it: " + systemReason());

@@ -1,7 +1,6 @@
 #include "platform/host/session_recorder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "platform/host/printable.h"
@@ -18,11 +17,6 @@ std::string waitLines(std::size_t waits) {
     waits -= count;
   }
   return text;
-}
-
-// Every notice reaches standard error this way, when told and again at the end.
-void sayOnStderr(const std::string& notice) {
-  std::fprintf(stderr, "diagram: %s\n", printable(notice).c_str());
 }
 
 }  // namespace

@@ -11,6 +11,15 @@ SessionError notASession(const std::string& name) {
                       std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
 }
 
+}  // namespace
+
+SessionError sessionTooLong(const std::string& name) {
+  return SessionError(name + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
+                      " MiB)");
+}
+
+namespace {
+
 constexpr std::size_t LongestHeader =
     std::max_element(SessionHeaders.begin(), SessionHeaders.end(),
                      [](std::string_view a, std::string_view b) { return a.size() < b.size(); })

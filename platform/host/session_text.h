@@ -17,6 +17,9 @@ struct SessionError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A session longer than a script may be; name is what messages call it.
+SessionError sessionTooLong(const std::string& name);
+
 // The first line of a session, newest first: the recorder begins a session
 // with the first, and one begun by an earlier version keeps the line it has.
 // Text that begins otherwise was written by something else.

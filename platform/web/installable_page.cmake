@@ -23,17 +23,14 @@ ExternalProject_Add(icon_tools
 include(${PROJECT_SOURCE_DIR}/packaging/icon.cmake)
 set(icon_screen ${icon_tools}/icon-screen.png)
 draw_icon_screen(${icon_tools}/bin/diagram-replay "icon_tools;${icon_tools}/bin/diagram-replay" ${icon_screen})
-# The sizes an installed web app is asked for.
+# The page's own icon, in the browser's tab, and the sizes an installed web
+# app is asked for.
 set(page_icons)
-foreach(size 192 512)
+foreach(size 32 192 512)
   magnify_icon(${icon_tools}/bin/icon-maker "icon_tools;${icon_tools}/bin/icon-maker" ${icon_screen} ${size}
     ${page_dir}/icon-${size}.png)
   list(APPEND page_icons icon-${size}.png)
 endforeach()
-# The page's own icon, in the browser's tab.
-magnify_icon(${icon_tools}/bin/icon-maker "icon_tools;${icon_tools}/bin/icon-maker" ${icon_screen} 32
-  ${page_dir}/icon-32.png)
-list(APPEND page_icons icon-32.png)
 
 set(kept_files ${page_sources} ${page_icons})
 set(kept_paths ${kept_files})

@@ -45,6 +45,13 @@ const SessionStore = (() => {
     return String((error && error.message) || error);
   }
 
+  // Where a piece of at most units from start ends, so that it splits no
+  // character.
+  function pieceEnd(text, start, units) {
+    const end = Math.min(text.length, start + units);
+    return end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1]) ? end - 1 : end;
+  }
+
   // Text the page wrote: a string of whole characters, and no NUL, which
   // no session holds.
   function checkText(name, text, piece) {
@@ -249,8 +256,7 @@ const SessionStore = (() => {
       }
       if (reading.piece === reading.texts.length) return null;
       const text = reading.texts[reading.piece];
-      let end = Math.min(text.length, reading.unit + units);
-      if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
+      const end = pieceEnd(text, reading.unit, units);
       const piece = text.slice(reading.unit, end);
       reading.unit = end;
       return piece;
@@ -291,8 +297,10 @@ const SessionStore = (() => {
       this.onStopped(message);
     }
 
+    // The first reason is the one kept.
     stop(why) {
-      if (!this.failure) this.stopped(`session "${this.name}": ${why}`);
+      if (this.failure) return;
+      this.stopped(`session "${this.name}": ${why}`);
       this.failure = why;
     }
 
@@ -367,8 +375,7 @@ const SessionStore = (() => {
     const transaction = database.transaction(PieceStore, 'readwrite');
     const pieces = transaction.objectStore(PieceStore);
     for (let start = 0, index = 0; start < text.length; ++index) {
-      let end = Math.min(text.length, start + PieceLength);
-      if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1])) --end;
+      const end = pieceEnd(text, start, PieceLength);
       pieces.put(text.slice(start, end), [name, index]);
       start = end;
     }

@@ -23,11 +23,11 @@ constexpr int ComplaintBytes = 512;
 // clang-format off
 EM_JS(void, rewindSession, (), { Module['sessionStore'].rewind(); });
 
-// The next piece of the text into buffer: its bytes, or -1 once the text
-// has ended. The count, not a NUL, ends the piece.
-EM_JS(int, nextSessionPiece, (char* buffer, int units), {
+// The next piece of the text, of at most units, into buffer: its bytes, or
+// -1 once the text has ended. The count, not a NUL, ends the piece.
+EM_JS(int, nextSessionPiece, (char* buffer, int units, int capacity), {
   const piece = Module['sessionStore'].nextPiece(units);
-  return piece === null ? -1 : stringToUTF8(piece, buffer, 3 * units + 1);
+  return piece === null ? -1 : stringToUTF8(piece, buffer, capacity);
 });
 
 // 0, or 1 with the store's complaint in complaint.
@@ -56,7 +56,7 @@ class StoredText {
   StoredText() { rewindSession(); }
 
   bool next(std::string_view& piece) {
-    const int got = nextSessionPiece(buffer_.data(), PieceUnits);
+    const int got = nextSessionPiece(buffer_.data(), PieceUnits, static_cast<int>(buffer_.size()));
     if (got < 0) return false;
     piece = std::string_view(buffer_.data(), static_cast<std::size_t>(got));
     return true;
@@ -102,10 +102,7 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     StoredText text;
     for (std::string_view piece; text.next(piece); reader.take()) {
       session->size_ += piece.size();
-      if (session->size_ > MaxScriptBytes) {
-        throw SessionError(label + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
-                           " MiB)");
-      }
+      if (session->size_ > MaxScriptBytes) throw sessionTooLong(label);
       reader.read(piece);
     }
     const SessionText read = reader.end();

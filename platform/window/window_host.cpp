@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/host/environment.h"
+#include "platform/host/printable.h"
 #include "platform/host/screenshot.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
@@ -318,7 +319,7 @@ void WindowHost::printScreen() {
     return;
   }
   notice_.picture("cannot save the screen: " + saved.reason());
-  std::fprintf(stderr, "diagram: cannot save the screen: %s\n", saved.reason().c_str());
+  sayOnStderr("cannot save the screen: " + saved.reason());
 }
 
 void WindowHost::endAtSignal() {

@@ -7,6 +7,9 @@
 
 // The programs users run, started by the tests as users start them.
 
+// A script that draws one line with the line tool.
+inline constexpr const char* LineScript = "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\n";
+
 // The editor without a display, so that options that are right go on to the
 // start of the screen, which fails there.
 ChildOutcome withoutDisplay(const std::vector<std::string>& arguments, ChildProcess::Options options = {});

@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const LineScript = "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\n";
-
 ChildOutcome replay(const std::string& script, const std::string& png = "") {
   const std::string path = scratchPath("input.script");
   writeText(path, script);

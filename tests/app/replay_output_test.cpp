@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const LineScript = "key alt+l\nmove 100 100\ndown left\nmove 200 100\nup left\n";
-
 std::string lineScript() {
   const std::string script = scratchPath("input.script");
   writeText(script, LineScript);
