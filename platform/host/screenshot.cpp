@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -85,11 +86,18 @@ std::string picturesFolder(const PictureSurroundings& around) {
   return around.home;
 }
 
+// Each folder once, however it is named, so that a refusal is neither tried
+// nor told twice.
 std::vector<std::string> pictureFolders(const PictureSurroundings& around) {
   std::vector<std::string> folders;
+  const auto listed = [&folders, &around](const std::string& folder) {
+    return std::any_of(folders.begin(), folders.end(), [&](const std::string& other) {
+      return other == folder || sameFolder(other == "." ? around.current : other, folder);
+    });
+  };
   if (!sameFolder(around.current, around.home) && !sameFolder(around.current, "/")) folders.push_back(".");
   for (const std::string& folder : {picturesFolder(around), around.home}) {
-    if (!folder.empty() && (folders.empty() || folders.back() != folder)) folders.push_back(folder);
+    if (!folder.empty() && !listed(folder)) folders.push_back(folder);
   }
   return folders;
 }

@@ -83,6 +83,7 @@ TEST(Screenshot, PicturesGoToTheCurrentFolderOnlyWhenTheUserChoseIt) {
        "work",
        "Bilder",
        {".", "Bilder", ""}},
+      {"the pictures folder itself", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "Bilder", "Bilder", {".", ""}},
       {"home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "", "Bilder", {"Bilder", ""}},
       {"the root", "XDG_PICTURES_DIR=\"$HOME/Bilder\"", "", "/", "Bilder", {"Bilder", ""}},
       {"an absolute path",
