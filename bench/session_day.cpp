@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -103,8 +102,7 @@ int main(int argc, char** argv) {
   mouse->sync();
   std::this_thread::sleep_for(Settle);
   kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  waitpid(child, nullptr, 0);
   const std::string all = fileText(session);
   const std::string dragged = all.substr(0, all.rfind("# ended by"));
   const double minutes = std::chrono::duration<double>(seconds).count() / 60;
@@ -123,11 +121,10 @@ int main(int argc, char** argv) {
               platform::MaxScriptBoundaries, 100 * dayBoundaries / platform::MaxScriptBoundaries);
 
   const std::string day = folder + "/whole-day.session";
-  std::ofstream(day, std::ios::binary)
-      << all.substr(0, start) << repeatedFor(hover, HoverMinutes) << repeatedFor(drag, DragMinutes);
+  writeText(day, all.substr(0, start) + repeatedFor(hover, HoverMinutes) + repeatedFor(drag, DragMinutes));
   const Clock::time_point opening = Clock::now();
-  const std::string command = std::string(argv[2]) + " " + day + " " + folder + "/day.png";
-  const int replayed = std::system(command.c_str());
+  int replayed = 0;
+  waitpid(startQuietly({argv[2], day, folder + "/day.png"}, false), &replayed, 0);
   const double openSeconds = std::chrono::duration<double>(Clock::now() - opening).count();
   std::printf("session-day day_session_bytes=%jd open_seconds=%.2f replay_status=%d\n",
               static_cast<std::intmax_t>(std::filesystem::file_size(day)), openSeconds, replayed);
