@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/host/printable.h"
+#include "platform/session/printable.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include "app/command_line.h"
 #include "app/process_start.h"
 #include "app/startup.h"
-#include "platform/host/session_file.h"
-#include "platform/host/session_recorder.h"
 #include "platform/runtime.h"
+#include "platform/session/session_file.h"
+#include "platform/session/session_recorder.h"
 #include "platform/window/window_host.h"
 
 // The editor in a window; diagram --help tells the options.

@@ -9,11 +9,12 @@
 #include "app/command_line.h"
 #include "app/process_start.h"
 #include "app/startup.h"
+#include "platform/files/output_file.h"
+#include "platform/files/png_file.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
-#include "platform/host/output_file.h"
-#include "platform/host/png_file.h"
 #include "platform/runtime.h"
+#include "platform/session/input_script.h"
+#include "platform/session/read_input_script.h"
 
 // diagram-replay SCRIPT [OUT.png]: the editor on the headless host, fed by
 // an input script; the last picture is written to OUT.png.

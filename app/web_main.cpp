@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "app/startup.h"
-#include "platform/host/printable.h"
-#include "platform/host/session_recorder.h"
 #include "platform/runtime.h"
+#include "platform/session/printable.h"
+#include "platform/session/session_recorder.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_session.h"
 

@@ -15,8 +15,8 @@
 #include "bench/present_clock.h"
 #include "bench/pushed_input.h"
 #include "bench/quantile.h"
-#include "platform/host/session_file.h"
-#include "platform/host/session_recorder.h"
+#include "platform/session/session_file.h"
+#include "platform/session/session_recorder.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_view.h"
 

@@ -4,7 +4,7 @@
 
 #include "bench/bench_session.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 
 // Passes of the polling loop that find nothing new: one console status
 // request and five mouse requests each, on the headless host, which never

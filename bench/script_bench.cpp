@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 
 // Parsing a 10 MB input script of each kind of line, and one line of each
 // long kind at 1 and 10 MB, so that a parse which is not linear in its text

@@ -13,7 +13,7 @@
 
 #include "bench/quiet_start.h"
 #include "bench/xtest_mouse.h"
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 #include "tests/support/text_file.h"
 
 // session-day PROGRAM REPLAY [SECONDS]: how fast a session grows, and what a

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 
 // icon-maker SCREEN.png SIZE OUT: the icon square of a screen that
 // diagram-replay wrote, on a SIZE by SIZE icon: magnified without smoothing

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/host/input_script.h"
-#include "platform/host/script_player.h"
+#include "platform/session/input_script.h"
+#include "platform/session/script_player.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/result.h"
+#include "platform/files/result.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/mouse_interrupt.h"
 #include "platform/raster/framebuffer.h"

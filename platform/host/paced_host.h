@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/host/host.h"
-#include "platform/host/input_script.h"
 #include "platform/host/paced_input.h"
-#include "platform/host/script_player.h"
-#include "platform/host/session_recorder.h"
+#include "platform/session/input_script.h"
+#include "platform/session/script_player.h"
+#include "platform/session/session_recorder.h"
 
 namespace platform {
 

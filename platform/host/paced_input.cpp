@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/host/script_player.h"
+#include "platform/session/script_player.h"
 
 namespace platform {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/input_script.h"
 #include "platform/machine/machine.h"
+#include "platform/session/input_script.h"
 
 namespace platform {
 

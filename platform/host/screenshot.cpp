@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/files/png_file.h"
 #include "platform/host/environment.h"
-#include "platform/host/png_file.h"
 
 namespace platform {
 namespace {

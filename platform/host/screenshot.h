@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/result.h"
+#include "platform/files/result.h"
 #include "platform/raster/framebuffer.h"
 
 namespace platform {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/result.h"
+#include "platform/files/result.h"
 #include "platform/host/screen_damage.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"

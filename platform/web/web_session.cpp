@@ -6,8 +6,8 @@
 #include <new>
 #include <utility>
 
-#include "platform/host/script_player.h"
-#include "platform/host/session_text.h"
+#include "platform/session/script_player.h"
+#include "platform/session/session_text.h"
 
 namespace platform {
 namespace {

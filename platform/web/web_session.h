@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/session_log.h"
-#include "platform/host/session_recorder.h"
+#include "platform/session/session_log.h"
+#include "platform/session/session_recorder.h"
 
 namespace platform {
 

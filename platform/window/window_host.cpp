@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/host/environment.h"
-#include "platform/host/printable.h"
 #include "platform/host/screenshot.h"
+#include "platform/session/printable.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_presenter.h"
 #include "platform/window/window_signals.h"

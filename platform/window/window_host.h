@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/host/paced_host.h"
-#include "platform/host/session_recorder.h"
+#include "platform/session/session_recorder.h"
 #include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
 #include "platform/window/window_notice.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 #include "platform/raster/framebuffer.h"
 #include "tests/support/child_process.h"
 #include "tests/support/picture.h"

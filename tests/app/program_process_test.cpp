@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/session_text.h"
+#include "platform/session/session_text.h"
 #include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_folder.h"

@@ -2,7 +2,7 @@
 
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 
 std::set<Pixel> pixelsOf(const platform::Framebuffer& screen, std::uint8_t value) {
   std::set<Pixel> found;

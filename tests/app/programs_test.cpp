@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/png_file.h"
-#include "platform/host/session_file.h"
+#include "platform/files/png_file.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/session/session_file.h"
 #include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/colours.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 #include "platform/raster/framebuffer.h"
 #include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"

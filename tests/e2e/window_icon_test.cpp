@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 #include "tests/support/text_file.h"
 #include "tests/support/window_fixture.h"
 

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/host/input_script.h"
-#include "platform/host/png_file.h"
-#include "platform/host/session_text.h"
+#include "platform/files/png_file.h"
+#include "platform/session/input_script.h"
+#include "platform/session/session_text.h"
 #include "tests/support/figure.h"
 #include "tests/support/program_window.h"
 #include "tests/support/scratch_folder.h"

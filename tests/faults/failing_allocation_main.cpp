@@ -4,8 +4,8 @@
 
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
 #include "platform/runtime.h"
+#include "platform/session/input_script.h"
 
 // The editor on the headless host through a session that uses every kind
 // of allocation the program makes, with the free store running out after

@@ -5,7 +5,7 @@
 
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_fixture.h"
 

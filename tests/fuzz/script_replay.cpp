@@ -8,9 +8,9 @@
 
 #include "app/startup.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
-#include "platform/host/script_line.h"
-#include "platform/host/session_text.h"
+#include "platform/session/input_script.h"
+#include "platform/session/script_line.h"
+#include "platform/session/session_text.h"
 
 namespace {
 

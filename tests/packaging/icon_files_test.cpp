@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 #include "platform/raster/palette.h"
 
 namespace {

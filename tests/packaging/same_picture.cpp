@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/host/png_file.h"
+#include "platform/files/png_file.h"
 
 // same-picture A.png B.png: status 0 when two screen pictures hold the same
 // colour values, 1 when they differ, 2 when either cannot be read. Files

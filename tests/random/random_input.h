@@ -7,7 +7,7 @@
 
 #include "devices/point.h"
 #include "editor/diagram_editor.h"
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 
 // Random input for one pass boundary at a time: command keys and others,
 // pointer moves to and past the screen's edges, presses and releases of

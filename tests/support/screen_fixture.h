@@ -6,8 +6,8 @@
 #include "devices/graphics_screen.h"
 #include "devices/ms_mouse.h"
 #include "platform/host/headless_host.h"
-#include "platform/host/input_script.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/session/input_script.h"
 
 // The real display and mouse on a fresh headless host, for tests that read
 // pixels: the mouse is reset and its cursor shown, as the poller does.

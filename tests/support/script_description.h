@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/input_script.h"
+#include "platform/session/input_script.h"
 
 // A step as text, so that a table row reads like the script it comes from.
 inline std::string describe(const platform::InputStep& step) {

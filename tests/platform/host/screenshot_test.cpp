@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/file_descriptor.h"
-#include "platform/host/png_file.h"
+#include "platform/files/file_descriptor.h"
+#include "platform/files/png_file.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
 

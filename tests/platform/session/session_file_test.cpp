@@ -1,0 +1,205 @@
+#include "platform/session/session_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
+
+namespace {
+
+using platform::SessionError;
+using platform::SessionFile;
+using platform::SessionHeader;
+using platform::SessionText;
+
+const std::string Header(SessionHeader);
+
+::testing::AssertionResult appends(SessionFile& file, std::string_view text) {
+  const auto appended = file.append(text);
+  if (appended) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << appended.reason();
+}
+
+// The error that opening path gives, or "" when it opens.
+std::string refusal(const std::string& path) {
+  SessionText contents;
+  try {
+    SessionFile::open(path, contents);
+  } catch (const SessionError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+std::size_t boundariesIn(const std::string& path, std::string* warning = nullptr) {
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  if (warning != nullptr) *warning = contents.warning;
+  return contents.script.boundaries.size();
+}
+
+TEST(SessionFile, ANewFileStartsWithTheHeaderAndNoInput) {
+  const std::string path = scratchPath("new.session");
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  EXPECT_TRUE(contents.script.boundaries.empty());
+  EXPECT_EQ(contents.warning, "");
+  EXPECT_EQ(fileText(path), Header);
+  EXPECT_EQ(file->name(), path);
+}
+
+// What is appended follows what was there, which stays byte for byte.
+TEST(SessionFile, ReadsWhatIsRecordedAndOnlyAppends) {
+  const std::string path = scratchPath("kept.session");
+  const std::string before = Header + "key alt+l\nwait\nmove 1 2\n# ended by: key esc\n";
+  writeText(path, before);
+  {
+    SessionText contents;
+    const auto file = SessionFile::open(path, contents);
+    EXPECT_EQ(contents.script.boundaries.size(), 3u);
+    const auto appended = file->append("down left\n");
+    EXPECT_TRUE(appended) << appended.reason();
+  }
+  EXPECT_EQ(fileText(path), before + "down left\n");
+  EXPECT_EQ(boundariesIn(path), 4u);
+}
+
+// The cut line stays in the file, but a discard after it keeps it from
+// counting on every later start too.
+TEST(SessionFile, ALastLineCutShortDoesNotCountAndWarnsOnce) {
+  const std::string path = scratchPath("cut.session");
+  writeText(path, Header + "key alt+l\nmove 12");
+  std::string warning;
+  EXPECT_EQ(boundariesIn(path, &warning), 1u);
+  EXPECT_NE(warning.find(path + ": line 3: cut short"), std::string::npos) << warning;
+  EXPECT_EQ(fileText(path).rfind(Header + "key alt+l\nmove 12\ndiscard", 0), 0u) << fileText(path);
+  EXPECT_EQ(boundariesIn(path, &warning), 1u);
+  EXPECT_EQ(warning, "") << "warned only on the start that found it";
+}
+
+TEST(SessionFile, AHeaderCutShortIsCompleted) {
+  const std::string path = scratchPath("begun.session");
+  writeText(path, Header.substr(0, 12));
+  std::string warning;
+  EXPECT_EQ(boundariesIn(path, &warning), 0u);
+  EXPECT_NE(warning.find(path + ": line 1: cut short"), std::string::npos) << warning;
+  EXPECT_EQ(fileText(path), Header);
+}
+
+// A session begun by an earlier version keeps its own first line: it opens,
+// it is left as it is, and a first line cut short is completed as the
+// line it began.
+TEST(SessionFile, ASessionBegunByAnEarlierVersionOpensWithItsOwnHeader) {
+  const std::string earlier(platform::SessionHeaders.back());
+  ASSERT_NE(earlier, Header);
+  const std::string whole = scratchPath("earlier.session");
+  writeText(whole, earlier + "key alt+l\n");
+  EXPECT_EQ(boundariesIn(whole), 1u);
+  EXPECT_EQ(fileText(whole), earlier + "key alt+l\n");
+
+  const std::string begun = scratchPath("earlier-begun.session");
+  const std::size_t apart = std::string_view(earlier).find('(') + 2;
+  ASSERT_NE(earlier.substr(0, apart), Header.substr(0, apart)) << "the cut must tell the two lines apart";
+  writeText(begun, earlier.substr(0, apart));
+  EXPECT_EQ(boundariesIn(begun), 0u);
+  EXPECT_EQ(fileText(begun), earlier);
+}
+
+TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"script", "key alt+l\nkey esc\n", "line 1: not a diagram session"},
+      {"picture", "\x89PNG\r\n\x1A\n", "line 1: not a diagram session"},
+      {"notes", "# diagram sessions are kept here\n", "line 1: not a diagram session"},
+      {"longer-header", Header.substr(0, Header.size() - 1) + " and more\nkey esc\n",
+       "line 1: not a diagram session"},
+      {"bad-line", Header + "key alt+l\nfly away\nkey esc\n", "line 3: unknown step \"fly\""},
+      {"bad-line-before-a-cut", Header + "move 1\nmove 2 3\nmo", "line 2: move takes x and y"},
+  };
+  const std::string folder = scratchFolder() + "/";
+  for (const Case& c : cases) {
+    const std::string path = folder + c.name;
+    writeText(path, c.text);
+    const std::string error = refusal(path);
+    EXPECT_NE(error.find(path + ": " + c.error), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(fileText(path), c.text) << c.name;
+  }
+}
+
+TEST(SessionFile, AFileLongerThanAScriptMayBeIsRefusedUnread) {
+  const std::string path = scratchPath("long.session");
+  writeText(path, Header);
+  std::filesystem::resize_file(path, platform::MaxScriptBytes + 1);
+  EXPECT_NE(refusal(path).find(path + ": longer than a script may be (64 MiB)"), std::string::npos)
+      << refusal(path);
+  EXPECT_EQ(std::filesystem::file_size(path), platform::MaxScriptBytes + 1);
+}
+
+TEST(SessionFile, OnlyARegularFileCanHoldASession) {
+  const std::string folder = scratchFolder() + "/";
+  EXPECT_NE(refusal(folder).find("cannot open it"), std::string::npos) << refusal(folder);
+  EXPECT_NE(refusal("/dev/null").find("/dev/null: not a regular file"), std::string::npos);
+  EXPECT_NE(refusal(folder + "absent/x.session").find("No such file"), std::string::npos);
+}
+
+TEST(SessionFile, ASecondOpenIsRefusedWhileTheFirstHoldsTheLock) {
+  const std::string path = scratchPath("shared.session");
+  {
+    SessionText contents;
+    const auto first = SessionFile::open(path, contents);
+    EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << refusal(path);
+  }
+  EXPECT_EQ(refusal(path), "") << "free again once the first is closed";
+  EXPECT_EQ(fileText(path), Header) << "the refused open wrote nothing";
+}
+
+// Deleted under the program (by mistake, or by a tool that tidies up), the
+// file is made again, locked, with all it held, and the program says so.
+TEST(SessionFile, AFileDeletedMeanwhileIsMadeAgainWithAllItHeld) {
+  const std::string path = scratchPath("deleted.session");
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
+  EXPECT_EQ(file->takeNotice(), "");
+  std::filesystem::remove(path);
+  ASSERT_TRUE(appends(*file, "move 1 2\n"));
+  EXPECT_EQ(file->takeNotice(), path + ": deleted while the editor ran; made again with all it held");
+  EXPECT_EQ(file->takeNotice(), "") << "said once";
+  ASSERT_TRUE(appends(*file, "down left\n"));
+  EXPECT_EQ(fileText(path), Header + "key alt+l\nmove 1 2\ndown left\n");
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << "the new file is locked";
+}
+
+// A save by a text editor or a sync tool puts a new file in the old one's
+// place: whatever it holds is the user's now, so nothing is added to it.
+TEST(SessionFile, AFileReplacedMeanwhileTakesNothingMoreAndTheOtherIsLeftAsItIs) {
+  const std::string path = scratchPath("replaced.session");
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
+  const std::string other = Header + "key alt+r\n";
+  writeText(path + ".new", other);
+  std::filesystem::rename(path + ".new", path);
+  const auto refused = file->append("move 1 2\n");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), "another file took its place, which is left as it is");
+  const auto after = file->append("down left\n");
+  ASSERT_FALSE(after) << "nothing more";
+  EXPECT_EQ(after.reason(), "an earlier write failed");
+  EXPECT_EQ(fileText(path), other);
+  EXPECT_EQ(refusal(path), "") << "the other file is free for another program";
+}
+
+}  // namespace
