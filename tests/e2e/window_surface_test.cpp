@@ -82,18 +82,24 @@ TEST_F(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
 
 // A Wayland window's picture is a file the compositor reads: under a file
 // size limit smaller than a picture of the display, the graphics library
-// would crash making it.
+// would crash making it. A picture takes 4 bytes a pixel: the tests' output
+// of 1290x1000 pixels needs 5,160,000 bytes, so that 3,000,000 is too few
+// though it holds a byte a pixel twice over.
 TEST_F(WaylandWindow, UnderAFileSizeLimitTooSmallForItsPictureTheProgramSaysSoAndExitsWithOne) {
-  ChildProcess::Options options;
-  options.environment = {"SDL_VIDEODRIVER=wayland"};
-  options.unset = {"DISPLAY"};
-  options.fileSize = 1'000'000;
-  const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
-  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
-                               << ", still running: " << !outcome.status.has_value();
-  EXPECT_EQ(outcome.out.rfind("Graphics initialization error: no surface to draw the window with: ", 0), 0u)
-      << outcome.out;
-  EXPECT_NE(outcome.out.find("file size limit of 1000000 bytes"), std::string::npos) << outcome.out;
+  for (const std::size_t limit : {1'000'000, 3'000'000}) {
+    SCOPED_TRACE(limit);
+    ChildProcess::Options options;
+    options.environment = {"SDL_VIDEODRIVER=wayland"};
+    options.unset = {"DISPLAY"};
+    options.fileSize = limit;
+    const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
+    EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
+                                 << ", still running: " << !outcome.status.has_value();
+    EXPECT_EQ(outcome.out.rfind("Graphics initialization error: no surface to draw the window with: ", 0), 0u)
+        << outcome.out;
+    EXPECT_NE(outcome.out.find("file size limit of " + std::to_string(limit) + " bytes"), std::string::npos)
+        << outcome.out;
+  }
 }
 
 }  // namespace

@@ -136,16 +136,26 @@ TEST(Screenshot, AFolderThatCannotBeWrittenPassesThePictureOnAndSaysWhy) {
             "/proc/diagram-2026-12-26-061810.png: No such file or directory");
 }
 
-// A "folder" that is a file, or one that cannot be searched, is no folder of
-// screenshots already taken: the picture moves on and the reason is the write's.
-TEST(Screenshot, AFolderThatIsAFilePassesThePictureOn) {
-  const std::string pictures = scratchFolder();
-  const std::string notAFolder = pictures + "/not-a-folder";
-  writeText(notAFolder, "a file\n");
-  const auto saved = platform::saveScreenshot(pictureWithDot(3), {notAFolder, pictures}, someSecond());
-  ASSERT_TRUE(saved) << saved.reason();
-  EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
-  EXPECT_EQ(saved->skipped, "cannot write " + notAFolder + "/diagram-2026-12-26-061810.png: Not a directory");
+// A "folder" that is a file, one that cannot be searched, or one that does
+// not exist (a pictures folder the user removed) is no folder of screenshots
+// already taken: the picture moves on and the reason is the write's.
+TEST(Screenshot, AFolderThatIsAFileOrAbsentPassesThePictureOn) {
+  struct Case {
+    const char* folder;
+    const char* reason;
+  };
+  const Case cases[] = {{"not-a-folder", "Not a directory"}, {"absent", "No such file or directory"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string refusing = scratchPath(c.folder);
+    const std::string pictures = refusing + "-then";
+    writeText(scratchPath("not-a-folder"), "a file\n");
+    std::filesystem::create_directories(pictures);
+    const auto saved = platform::saveScreenshot(pictureWithDot(3), {refusing, pictures}, someSecond());
+    ASSERT_TRUE(saved) << saved.reason();
+    EXPECT_EQ(saved->path, pictures + "/diagram-2026-12-26-061810.png");
+    EXPECT_EQ(saved->skipped, "cannot write " + refusing + "/diagram-2026-12-26-061810.png: " + c.reason);
+  }
 }
 
 // A folder made immutable, which takes no new file, even from root, for as
