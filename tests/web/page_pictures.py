@@ -1,4 +1,4 @@
-"""The README's pictures of the page, made in the tests' own headless
+"""docs/web.md's pictures of the page, made in the tests' own headless
 Chromium: a drawing on a phone, made with a finger and the tool buttons,
 and the same drawing on a desktop, made with the mouse and the keys.
 
