@@ -104,6 +104,14 @@ function showStopped(message) {
   stoppedLine.hidden = false;
 }
 
+// A browser that keeps nothing for the site still lets the user draw.
+function showUnkept(reason) {
+  stoppedLine.textContent = `Nothing of this drawing is kept: this browser does not let the page keep anything` +
+    ` (${reason}). What you draw is lost when the page closes: save the picture to keep what you see, or let` +
+    " this site keep data in the browser's settings and load the page again.";
+  stoppedLine.hidden = false;
+}
+
 function startProgram(session, store) {
   if (store) store.onStopped = showStopped;
   createDiagram({
@@ -132,7 +140,11 @@ function openSession() {
     () => opening.then(store => {
       SessionFiles.keep(session, store);
       startProgram(session, store);
-    }, refusal => showEnd(refusal.message)),
+    }, refusal => {
+      if (!(refusal instanceof SessionStore.StorageBlocked)) return showEnd(refusal.message);
+      showUnkept(refusal.message);
+      return startProgram(null, null);
+    }),
     problem => showEnd(problem.message, problem.restartHelps));
 }
 

@@ -13,7 +13,8 @@
 // and stopped(message); the page sets onStopped to be told when nothing more
 // is kept. A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
-// SessionRefusal whose message names the session, and is left as it was.
+// SessionRefusal whose message names the session, and is left as it was;
+// a browser that lets the page keep nothing rejects as a StorageBlocked.
 /* exported SessionStore */
 const SessionStore = (() => {
   const DatabaseName = 'diagram';
@@ -26,6 +27,7 @@ const SessionStore = (() => {
   const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.';
 
   class SessionRefusal extends Error {}
+  class StorageBlocked extends Error {}
 
   const openKey = name => `diagram-open:${name}`; // {first, texts}: the pieces from first on
   const leaseKey = name => `diagram-lease:${name}`;
@@ -73,10 +75,13 @@ const SessionStore = (() => {
       transaction.onerror = transaction.onabort = () => reject(transaction.error || new Error('the write was aborted'));
     });
 
+  // A browser that keeps no data for the site throws rather than fails.
   function openDatabase() {
-    const request = indexedDB.open(DatabaseName, 1);
-    request.onupgradeneeded = () => request.result.createObjectStore(PieceStore);
-    return done(request);
+    return new Promise((resolve, reject) => {
+      const request = indexedDB.open(DatabaseName, 1);
+      request.onupgradeneeded = () => request.result.createObjectStore(PieceStore);
+      done(request).then(resolve, reject);
+    });
   }
 
   // The tab's session opens with a database that began to open as the page
@@ -339,15 +344,19 @@ const SessionStore = (() => {
     }
   }
 
+  async function usableDatabase() {
+    try {
+      localStorage.getItem(leaseKey(''));
+      return await firstDatabase();
+    } catch (error) {
+      throw new StorageBlocked(reasonOf(error));
+    }
+  }
+
   async function open(name) {
+    const database = await usableDatabase();
     const lock = navigator.locks ? await webLock(name) : await lease(name);
     if (lock === null) throw new SessionRefusal(InOtherTab);
-    let database = null;
-    try {
-      database = await firstDatabase();
-    } catch (error) {
-      refuse(name, `the page's storage (IndexedDB) cannot be used: ${reasonOf(error)}`);
-    }
     const moved = await piecesInDatabase(database, name);
     const open = openPieces(name);
     const earlier = earlierPieces(name);
@@ -394,9 +403,10 @@ const SessionStore = (() => {
     create,
     open: name =>
       open(name).catch(error => {
-        if (error instanceof SessionRefusal) throw error;
+        if (error instanceof SessionRefusal || error instanceof StorageBlocked) throw error;
         throw new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
       }),
     SessionRefusal,
+    StorageBlocked,
   };
 })();

@@ -667,6 +667,36 @@ class SessionsWithoutLocks(Sessions):
         self.assertEqual(self.stored(), kept)
 
 
+# Storage that the user's settings refuse to the page, as browsers refuse it
+# when a site may keep no data: each access throws.
+REFUSED = "new DOMException('Access is denied for this document.', 'SecurityError')"
+BLOCKED_LOCAL_STORAGE = f"Object.defineProperty(window, 'localStorage', {{get() {{ throw {REFUSED}; }}}});"
+BLOCKED_INDEXED_DB = f'IDBFactory.prototype.open = () => {{ throw {REFUSED}; }};'
+
+
+class BlockedStorage(unittest.TestCase):
+    """A browser that lets the page keep nothing."""
+
+    # The user draws all the same, told above the screen that nothing is
+    # kept, with the session named in the address and without.
+    def test_with_storage_blocked_the_user_draws_and_is_told_that_nothing_is_kept(self):
+        for case, blocked in (('localStorage', BLOCKED_LOCAL_STORAGE), ('IndexedDB', BLOCKED_INDEXED_DB),
+                              ('both', BLOCKED_LOCAL_STORAGE + BLOCKED_INDEXED_DB)):
+            for query in ('', '?session=blocked'):
+                with self.subTest(f'{case} {query}'):
+                    editor = EditorPage(browser, server.url + query, pictures, blocked)
+                    self.addCleanup(editor.close)
+                    self.assertTrue(editor.started(), 'the page showed no first picture')
+                    notice = editor.page.wait_until(
+                        "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent")
+                    self.assertTrue((notice or '').startswith('Nothing of this drawing is kept: this browser does not'
+                                                              ' let the page keep anything'), notice)
+                    self.assertIn('Access is denied for this document.', notice)
+                    a, b = (100, 90), (260, 200)
+                    editor.draw('rectangle', a, b)
+                    self.assertEqual(editor.wait_for_screen([element('rectangle', a, b)]), '')
+
+
 def longest_session(path):
     """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
     MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
