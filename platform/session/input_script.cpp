@@ -351,7 +351,8 @@ void ScriptReader::add(std::string_view line, int number) {
     steps.push_back(parser.step(step));
   }
   addBoundaries(1, number);
-  script_.boundaries.back() = std::move(steps);
+  runs_.push_back({waiting_ - 1, std::move(steps)});
+  waiting_ = 0;
 }
 
 void ScriptReader::addBoundaries(std::size_t count, int number) {
@@ -360,7 +361,35 @@ void ScriptReader::addBoundaries(std::size_t count, int number) {
         number, "the script is longer than " + std::to_string(MaxScriptBoundaries) + " pass boundaries");
   }
   size_.boundaries += count;
-  script_.boundaries.resize(script_.boundaries.size() + count);
+  waiting_ += count;
+}
+
+InputScript ScriptReader::take(std::size_t most) {
+  InputScript script;
+  auto& boundaries = script.boundaries;
+  const auto wait = [&](std::size_t& waits) {
+    const std::size_t count = std::min(waits, most - boundaries.size());
+    boundaries.resize(boundaries.size() + count);
+    waits -= count;
+  };
+  for (; taken_ < runs_.size() && boundaries.size() < most; ++taken_) {
+    Run& run = runs_[taken_];
+    wait(run.waits);
+    if (run.waits > 0 || boundaries.size() == most) break;
+    boundaries.push_back(std::move(run.steps));
+  }
+  if (taken_ == runs_.size()) {
+    runs_.clear();
+    taken_ = 0;
+    wait(waiting_);
+  }
+  return script;
+}
+
+void ScriptReader::drop() {
+  runs_.clear();
+  taken_ = 0;
+  waiting_ = 0;
 }
 
 InputScript parseInputScript(std::string_view text) {

@@ -53,8 +53,8 @@ ScriptSize sizeOf(const InputScript& script);
 
 // A script read in pieces as parseInputScript reads it whole: line numbers
 // and limits run on from piece to piece, and only the pass boundaries read
-// since the last take are held, so a script of any length costs the memory
-// of a piece and its longest line.
+// since the last take are held, a wait as its count, so a script of any
+// length costs the memory of a piece and its longest line.
 class ScriptReader final {
  public:
   // Reads the lines that text completes; a line may end in a later piece.
@@ -65,8 +65,10 @@ class ScriptReader final {
   // as it was cut short). Throws ScriptError.
   enum class LastLine { Counts, Dropped };
   void end(LastLine last);
-  // The pass boundaries read since the last take.
-  InputScript take() { return std::move(script_); }
+  // The pass boundaries read and not yet taken, at most most of them.
+  InputScript take(std::size_t most = MaxScriptBoundaries);
+  // Forgets them, for a reader that only checks the text.
+  void drop();
 
   ScriptSize size() const { return size_; }
   // The newlines read so far.
@@ -80,7 +82,14 @@ class ScriptReader final {
   void add(std::string_view line, int number);
   void addBoundaries(std::size_t count, int number);
 
-  InputScript script_;
+  // A line of steps with the empty pass boundaries before it.
+  struct Run {
+    std::size_t waits = 0;
+    std::vector<InputStep> steps;
+  };
+  std::vector<Run> runs_;
+  std::size_t taken_ = 0;    // runs_ before this one are spent
+  std::size_t waiting_ = 0;  // empty pass boundaries after the last run
   ScriptSize size_;
   int lines_ = 0;
   // A line is read only once the next one is known, which may discard it.

@@ -38,7 +38,9 @@ std::optional<std::string_view> headerBegunBy(std::string_view head) {
 SessionText readSession(std::string_view text, const std::string& name) {
   SessionReader reader(name);
   reader.read(text);
-  return reader.end();
+  SessionText read = reader.end();
+  read.script = reader.take();
+  return read;
 }
 
 void SessionReader::read(std::string_view piece) {
@@ -74,7 +76,6 @@ SessionText SessionReader::end() {
   } catch (const ScriptError& error) {
     throw SessionError(name_ + ": " + error.what());
   }
-  read.script = script_.take();
   if (!cut) return read;
   read.warning = name_ + ": line " + std::to_string(lines + 1) +
                  ": cut short when its recording ended; it does not count";

@@ -62,10 +62,12 @@ class SessionReader final {
 
   // Throws SessionError when what the text holds so far is no session.
   void read(std::string_view piece);
-  // The text has ended: its warning and repair, and the boundaries not yet
-  // taken. Throws SessionError.
+  // The text has ended: its warning and repair; the boundaries not yet
+  // taken stay for take(). Throws SessionError.
   SessionText end();
   InputScript take() { return script_.take(); }
+  // Forgets them, for a reader that only checks the text.
+  void drop() { script_.drop(); }
   ScriptSize size() const { return script_.size(); }
 
  private:

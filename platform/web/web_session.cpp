@@ -18,6 +18,9 @@ constexpr std::size_t MaxNameLength = 64;
 constexpr int PieceUnits = 16384;
 constexpr std::size_t PieceBytes = 3 * PieceUnits + 1;
 constexpr int ComplaintBytes = 512;
+// Pass boundaries handed to the player at a time: a long wait is played out
+// in parts of this many.
+constexpr std::size_t BoundariesAtATime = 4096;
 
 // The store's text is read from its start again, up to where it ends now.
 // clang-format off
@@ -70,17 +73,16 @@ class StoredText {
 class StoredScript final : public ScriptSource {
  public:
   InputScript next() override {
-    for (std::string_view piece; !ended_;) {
+    for (std::string_view piece;;) {
+      InputScript script = reader_.take(BoundariesAtATime);
+      if (!script.boundaries.empty() || ended_) return script;
       ended_ = !text_.next(piece);
       if (ended_) {
         reader_.end(ScriptReader::LastLine::Counts);
       } else {
         reader_.read(piece);
       }
-      InputScript script = reader_.take();
-      if (!script.boundaries.empty()) return script;
     }
-    return {};
   }
 
  private:
@@ -100,7 +102,7 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     // session refused is left as it was.
     SessionReader reader(label);
     StoredText text;
-    for (std::string_view piece; text.next(piece); reader.take()) {
+    for (std::string_view piece; text.next(piece); reader.drop()) {
       session->size_ += piece.size();
       if (session->size_ > MaxScriptBytes) throw sessionTooLong(label);
       reader.read(piece);

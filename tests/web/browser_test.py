@@ -455,6 +455,29 @@ class Sessions(PageTest):
                 self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
                 self.assertEqual(self.stored(), text)
 
+    # A wait costs the page's memory nothing however long: the longest one,
+    # and a thousand waits in one stored piece, open as diagram-replay shows
+    # them; past the script's limit on passes, the refusal says so.
+    def test_long_waits_open_as_diagram_replay_shows_them_and_too_many_passes_are_refused_as_such(self):
+        draw = 'key alt+r\nmove 100 80\ndown left\nmove 300 200\nup left\n'
+        for case, waits in (('wait 200000', 'wait 200000\n'), ('wait 1000000', 'wait 1000000\n'),
+                            ('1,200 lines of wait 1000', 'wait 1000\n' * 1200)):
+            with self.subTest(case):
+                text = SESSION_HEADER + waits + draw + waits
+                plant_session(self.editor.page, self.name, moved=[([0], text)])
+                self.reopen()
+                with tempfile.TemporaryDirectory() as folder:
+                    path = os.path.join(folder, 'waits.session')
+                    with open(path, 'w') as file:
+                        file.write(text)
+                    self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
+        text = SESSION_HEADER + 'wait 1000000\n' * 4 + 'key esc\n'
+        plant_session(self.editor.page, self.name, moved=[([0], text)])
+        self.editor.reload()
+        self.assertEqual(self.editor.ended_text(),
+                         f'diagram: session "{self.name}": line 6: the script is longer than 4000000 pass boundaries')
+        self.assertEqual(self.stored(), text)
+
     # Pieces that do not make a whole session, in the storage of earlier
     # pages or of this one: refused by name, never read as a number of
     # pieces to loop over, and left as they were.

@@ -59,8 +59,8 @@ std::string readInPieces(const std::string& text, std::size_t piece) {
       reader.read(std::string_view(text).substr(at, piece));
       takeAll();
     }
-    SessionText read = reader.end();
-    for (auto& steps : read.script.boundaries) script.boundaries.push_back(std::move(steps));
+    const SessionText read = reader.end();
+    takeAll();
     std::string result;
     for (const auto& line : describe(script)) result += line + "\n";
     return result + "warning: " + read.warning + "\nrepair: " + read.repair;
@@ -97,6 +97,36 @@ TEST(SessionReader, CountsTheBoundariesAndStepsOfEveryPiece) {
   reader.end();
   EXPECT_EQ(reader.size().boundaries, 7u);
   EXPECT_EQ(reader.size().steps, 3u);
+}
+
+// Taken a few at a time, the pass boundaries are those of the whole text,
+// never more at a take than asked for, however long a wait.
+TEST(ScriptReader, BoundariesTakenAFewAtATimeAreThoseOfTheWholeText) {
+  const std::string text = "wait 5\nmove 1 1\nwait 3\nwait 4\ndown left; up left\nkey esc\nwait 7\n";
+  const auto whole = describe(platform::parseInputScript(text));
+  for (const std::size_t most : {1u, 2u, 3u, 5u, 9u, 100u}) {
+    platform::ScriptReader reader;
+    reader.read(text);
+    reader.end(platform::ScriptReader::LastLine::Counts);
+    std::vector<std::string> taken;
+    for (InputScript part = reader.take(most); !part.boundaries.empty(); part = reader.take(most)) {
+      ASSERT_LE(part.boundaries.size(), most);
+      for (const std::string& boundary : describe(part)) taken.push_back(boundary);
+    }
+    EXPECT_EQ(taken, whole) << "taken " << most << " at a time";
+  }
+}
+
+// What was read is forgotten but still counts; the last line, held until
+// the next one is known, is not yet read.
+TEST(ScriptReader, ADroppedReadLeavesNothingToTakeAndTheCountsRunOn) {
+  platform::ScriptReader reader;
+  reader.read("wait 1000000\nmove 1 1\nwait 2\n");
+  reader.drop();
+  reader.read("key esc\n");
+  reader.end(platform::ScriptReader::LastLine::Counts);
+  EXPECT_EQ(describe(reader.take()), (std::vector<std::string>{"", "", "bytes 27"}));
+  EXPECT_EQ(reader.size().boundaries, 1'000'004u);
 }
 
 // The limits hold across pieces as they hold in one text.
