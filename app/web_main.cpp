@@ -11,7 +11,8 @@
 #include "platform/web/web_session.h"
 
 // The editor in a browser page; the page passes --session NAME when its
-// address asks for a session (?session=NAME).
+// address asks for a session (?session=NAME), and --check-session NAME to
+// learn whether a file's text would open, before it keeps anything of it.
 namespace {
 
 constexpr int BadUse = 2;
@@ -32,6 +33,8 @@ bool openSession(std::string_view name, platform::WebOptions& options) {
 int main(int argc, char** argv) {
   platform::installTerminateHandler();
   platform::WebOptions options;
+  if (argc == 3 && std::string_view(argv[1]) == "--check-session")
+    std::exit(openSession(argv[2], options) ? 0 : BadUse);
   if (argc == 3 && std::string_view(argv[1]) == "--session" && !openSession(argv[2], options))
     std::exit(BadUse);
   platform::useWebHost(std::move(options));

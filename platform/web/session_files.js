@@ -4,10 +4,11 @@
 // the disk (the button's file picker, or dropped on the page) as a session
 // of its own, and the session started afresh. page.js hands over the
 // session the page keeps with SessionFiles.keep(name, store).
-/* global SessionStore */
+/* global SessionStore, createDiagram, programCode */
 /* exported SessionFiles */
 const SessionFiles = (() => {
   const Header = '# diagram session';
+  const MostBytes = 64 * 1024 * 1024; // as a script may be
   const NameCharacters = /[^A-Za-z0-9._-]+/g;
   let kept = null;
 
@@ -40,19 +41,58 @@ const SessionFiles = (() => {
     }
   }
 
-  // A file that is no session is refused before anything is stored; the
-  // editor checks the rest of it as it opens it, and refuses it by name.
-  async function open(file) {
-    const text = await file.text();
-    if (!text.startsWith(Header)) {
-      notice(`"${file.name}" is not a diagram session (it does not begin with "${Header}"): nothing was opened.`);
-      return;
+  class FileRefusal extends Error {}
+
+  // What the editor says of a text, as its opening would read it: '' where
+  // it opens. A program of its own checks it, which shows and keeps nothing.
+  function editorVerdict(name, text) {
+    return new Promise(resolve => {
+      const said = [];
+      const tell = line => said.push(line.replace(`diagram: session "${name}": `, ''));
+      createDiagram({
+        sessionStore: SessionStore.trial(text),
+        arguments: ['--check-session', name],
+        instantiateWasm: (imports, receive) => {
+          programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
+            .catch(error => resolve(String(error)));
+          return {};
+        },
+        print: tell,
+        printErr: tell,
+        onExit: status => resolve(status === 0 ? '' : said.join(' ') || `the editor ended with status ${status}`),
+        onAbort: what => resolve(said.concat(String(what)).join(' ')),
+      }).catch(error => resolve(String(error)));
+    });
+  }
+
+  // The file's text, or a FileRefusal of what the editor would not open,
+  // found before anything is kept: too long, not text, a NUL (which no
+  // session holds), and all that the editor's own opening refuses.
+  async function checkedText(file, name) {
+    if (file.size > MostBytes) throw new FileRefusal('it is longer than a session may be (64 MiB)');
+    let text = '';
+    try {
+      text = new TextDecoder('utf-8', {fatal: true}).decode(await file.arrayBuffer());
+    } catch (error) {
+      throw new FileRefusal('it is not UTF-8 text');
     }
+    if (!text.startsWith(Header)) throw new FileRefusal(`it does not begin with "${Header}"`);
+    if (text.includes('\0')) throw new FileRefusal('it holds a NUL character');
+    const refusal = await editorVerdict(name, text);
+    if (refusal) throw new FileRefusal(refusal);
+    return text;
+  }
+
+  async function open(file) {
     const name = await freeName(file.name);
     try {
-      await SessionStore.create(name, text);
+      await SessionStore.create(name, await checkedText(file, name));
     } catch (error) {
-      notice(`"${file.name}" could not be kept in this browser: ${error.message || error}`);
+      if (error instanceof FileRefusal) {
+        notice(`"${file.name}" is not a diagram session (${error.message}): nothing was opened.`);
+      } else {
+        notice(`"${file.name}" could not be kept in this browser: ${error.message || error}`);
+      }
       return;
     }
     window.location.search = `?session=${encodeURIComponent(name)}`;

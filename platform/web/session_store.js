@@ -10,7 +10,7 @@
 //
 // SessionStore.open(name) takes the session for this tab and resolves to
 // the store the editor is given: rewind(), nextPiece(units), append(text)
-// and stopped(message); the page sets onStopped to be told when nothing more
+// and stopped(message) (SessionStore.trial(text) is one that keeps nothing); the page sets onStopped to be told when nothing more
 // is kept. A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
 // SessionRefusal whose message names the session, and is left as it was;
@@ -233,6 +233,29 @@ const SessionStore = (() => {
     return lease;
   }
 
+  // Pieces of text read from the start, at most units at a time and never
+  // half a character; null at their end.
+  class Reading {
+    constructor(texts) {
+      this.texts = texts;
+      this.piece = 0;
+      this.unit = 0;
+    }
+
+    next(units) {
+      while (this.piece < this.texts.length && this.unit >= this.texts[this.piece].length) {
+        ++this.piece;
+        this.unit = 0;
+      }
+      if (this.piece === this.texts.length) return null;
+      const text = this.texts[this.piece];
+      const end = pieceEnd(text, this.unit, units);
+      const piece = text.slice(this.unit, end);
+      this.unit = end;
+      return piece;
+    }
+  }
+
   class Store {
     constructor(database, name, texts, moved, lock) {
       this.database = database;
@@ -249,22 +272,11 @@ const SessionStore = (() => {
 
     // The text as it is now, read from its start.
     rewind() {
-      this.reading = {texts: this.texts.slice(), piece: 0, unit: 0};
+      this.reading = new Reading(this.texts.slice());
     }
 
-    // At most units of the text, never half a character; null at its end.
     nextPiece(units) {
-      const reading = this.reading;
-      while (reading.piece < reading.texts.length && reading.unit >= reading.texts[reading.piece].length) {
-        ++reading.piece;
-        reading.unit = 0;
-      }
-      if (reading.piece === reading.texts.length) return null;
-      const text = reading.texts[reading.piece];
-      const end = pieceEnd(text, reading.unit, units);
-      const piece = text.slice(reading.unit, end);
-      reading.unit = end;
-      return piece;
+      return this.reading.next(units);
     }
 
     // '' once kept, or why it cannot be: then nothing more is.
@@ -391,6 +403,20 @@ const SessionStore = (() => {
     await committed(transaction);
   }
 
+  // A text the program reads as it reads a session, to say whether it
+  // would open; nothing of it is kept.
+  function trial(text) {
+    let reading = null;
+    return {
+      rewind: () => {
+        reading = new Reading([text]);
+      },
+      nextPiece: units => reading.next(units),
+      append: () => '',
+      stopped: () => {},
+    };
+  }
+
   async function removeSession(database, name) {
     const transaction = database.transaction(PieceStore, 'readwrite');
     transaction.objectStore(PieceStore).delete(IDBKeyRange.bound([name], [name, []]));
@@ -401,6 +427,7 @@ const SessionStore = (() => {
   return {
     isKept,
     create,
+    trial,
     open: name =>
       open(name).catch(error => {
         if (error instanceof SessionRefusal || error instanceof StorageBlocked) throw error;

@@ -57,6 +57,35 @@ SESSION_STORAGE = r'''
 '''
 
 
+# Every key the page's storage holds, of every session: IndexedDB's pieces
+# and localStorage's keys.
+STORED_KEYS = r'''
+(async () => {
+  const database = await new Promise((resolve, reject) => {
+    const request = indexedDB.open('diagram', 1);
+    request.onupgradeneeded = () => request.result.createObjectStore('pieces');
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+  try {
+    const keys = database.transaction('pieces').objectStore('pieces').getAllKeys();
+    await new Promise((resolve, reject) => {
+      keys.onsuccess = resolve;
+      keys.onerror = () => reject(keys.error);
+    });
+    return {pieces: keys.result, local: Object.keys(localStorage).sort()};
+  } finally {
+    database.close();
+  }
+})()
+'''
+
+
+def stored_keys(page):
+    """Every key that the page's storage holds, whatever it keeps."""
+    return page.evaluate(STORED_KEYS, wait=True)
+
+
 def raw_session(page, name):
     """What the storage holds of session name, as it holds it."""
     return page.evaluate(SESSION_STORAGE % (json.dumps(name), 'null'), wait=True)

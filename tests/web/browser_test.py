@@ -27,7 +27,8 @@ import devtools  # noqa: E402
 from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS,  # noqa: E402
                          EditorPage, Key, PageServer, Pictures, canvas_box, corner_handles, element, forget_drawings,
                          handle, outline, png_rgb)
-from session_storage import plant_served_session, plant_session, raw_session, session_text  # noqa: E402
+from session_storage import (plant_served_session, plant_session, raw_session, session_text,  # noqa: E402
+                             stored_keys)
 
 PAGE_DIR = BIN_DIR = None
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -1395,17 +1396,29 @@ class KeptDrawing(PageTest):
             self.assertEqual(self.editor.page.evaluate('location.search'), '?session=continued')
             self.assertEqual(self.editor.wait_for_picture(continued, None), '', 'opened by a drop')
 
+    # Checked whole before anything is kept of it: the page's storage holds
+    # what it held, and the page stays where it was.
     def test_a_file_that_is_no_session_is_refused_and_nothing_is_kept_of_it(self):
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, 'notes.session')
-            with open(path, 'w') as file:
-                file.write('key alt+l\n')
-            self.editor.page.call('DOM.getDocument')
-            self.set_picked(path)
-            said = self.editor.page.wait_until("document.getElementById('session-notice').textContent")
-        self.assertEqual(said, '"notes.session" is not a diagram session (it does not begin with'
-                               ' "# diagram session"): nothing was opened.')
-        self.assertEqual(self.editor.page.evaluate('location.search'), '')
+        header = SESSION_HEADER.encode()
+        long_lines = b'move 100 100\n' * ((80 << 20) // 13)
+        for name, content, why in (
+                ('notes.session', b'key alt+l\n', 'it does not begin with "# diagram session"'),
+                ('long.session', header + long_lines, 'it is longer than a session may be (64 MiB)'),
+                ('nul.session', header + b'key alt+l\n\0\n', 'it holds a NUL character'),
+                ('binary.session', header + bytes(range(128, 256)), 'it is not UTF-8 text'),
+                ('unknown.session', header + b'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, name)
+                with open(path, 'wb') as file:
+                    file.write(content)
+                before = stored_keys(self.editor.page)
+                self.editor.page.evaluate("document.getElementById('session-notice').textContent = ''")
+                self.editor.page.call('DOM.getDocument')
+                self.set_picked(path)
+                said = self.editor.page.wait_until("document.getElementById('session-notice').textContent")
+                self.assertEqual(said, f'"{name}" is not a diagram session ({why}): nothing was opened.')
+                self.assertEqual(self.editor.page.evaluate('location.search'), '')
+                self.assertEqual(stored_keys(self.editor.page), before)
 
     def set_picked(self, path):
         picker = self.editor.page.call('Runtime.evaluate', expression="document.getElementById('session-file')")
