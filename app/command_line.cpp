@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -101,4 +102,13 @@ int ProgramCommandLine::misuse(std::string_view error) const {
 
 void ProgramCommandLine::complain(std::string_view message) const {
   std::fprintf(stderr, "%s: %s\n", name_.c_str(), platform::printable(message).c_str());
+}
+
+std::optional<int> wholeNumberIn(std::string_view text, int least, int most) {
+  int value = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (failure != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+    return std::nullopt;
+  }
+  return value;
 }

@@ -48,6 +48,10 @@ class ProgramCommandLine final {
   std::vector<Option> options_;
 };
 
+// A whole number from least to most, written as nothing else; nullopt
+// otherwise.
+std::optional<int> wholeNumberIn(std::string_view text, int least, int most);
+
 // The exit status of a command line that is wrong, or a file that cannot be
 // used.
 inline constexpr int BadUse = 2;

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -44,11 +43,6 @@ const ProgramCommandLine Arguments(
     "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
     {{"session", true}, {"scale", true}, {"fullscreen", false}});
 
-bool readScale(std::string_view text, int& scale) {
-  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), scale);
-  return failure == std::errc() && end == text.data() + text.size() && scale >= 1 && scale <= MaxScale;
-}
-
 // The options into the window's, and the session's path; the reason when
 // one cannot be used. A file named alone is the session, as a desktop's file
 // manager opens one.
@@ -62,7 +56,9 @@ std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOpt
         session = value;
         break;
       case Scale:
-        if (!readScale(value, window.scale)) {
+        if (const auto scale = wholeNumberIn(value, 1, MaxScale)) {
+          window.scale = *scale;
+        } else {
           return "--scale takes a whole number from 1 to " + std::to_string(MaxScale) + ", not \"" + value +
                  "\"";
         }

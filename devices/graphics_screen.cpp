@@ -3,19 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "devices/inscribed_ellipse.h"
 #include "platform/graphics.h"
-
-namespace {
-
-// Halves truncate toward zero, in 16 bits like the coordinates.
-std::int16_t half(int value) { return static_cast<std::int16_t>(static_cast<std::int16_t>(value) / 2); }
-
-std::int16_t distance(std::int16_t a, std::int16_t b) {
-  const auto difference = static_cast<std::int16_t>(b - a);
-  return static_cast<std::int16_t>(difference < 0 ? -difference : difference);
-}
-
-}  // namespace
 
 const std::array<std::int16_t, 16> GraphicsScreen::colourTable = {
     0, 1, 2, 3, 4, 5, 7, 20, 56, 57, 58, 59, 60, 61, 62, 63,
@@ -66,13 +55,10 @@ void GraphicsScreen::drawRectangle(Point corner1, Point corner2, std::int16_t co
 }
 
 void GraphicsScreen::drawEllipse(Point corner1, Point corner2, std::int16_t colour) {
-  const std::int16_t centreX = half(corner1.x + corner2.x);
-  const std::int16_t centreY = half(corner1.y + corner2.y);
-  const std::int16_t xRadius = static_cast<std::int16_t>(distance(corner1.x, corner2.x) / 2);
-  const std::int16_t yRadius = static_cast<std::int16_t>(distance(corner1.y, corner2.y) / 2);
+  const InscribedEllipse shape = InscribedEllipse::within(corner1, corner2);
   mouse->hide();
   useColour(colour);
-  ellipse(centreX, centreY, 0, 360, xRadius, yRadius);
+  ellipse(shape.centre.x, shape.centre.y, 0, 360, shape.xRadius, shape.yRadius);
   mouse->show();
 }
 

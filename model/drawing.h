@@ -4,6 +4,7 @@
 #include "devices/point.h"
 #include "model/collect.h"
 #include "model/element.h"
+#include "model/element_visitor.h"
 
 // The document: every element drawn, in the order of drawing. Owns none.
 class Drawing {
@@ -16,6 +17,8 @@ class Drawing {
   // The earliest element whose bounding box holds point, or null.
   Element* findAt(Point point);
   const Collection& contents() const { return elements; }
+  // Each element in the order of drawing.
+  void visit(ElementVisitor& visitor) const;
 
  private:
   Collection elements;

@@ -5,6 +5,7 @@
 
 #include "devices/display.h"
 #include "devices/point.h"
+#include "model/element_visitor.h"
 #include "model/handle.h"
 
 // A figure of the drawing, drawn straight onto the display and erased by
@@ -27,6 +28,8 @@ class Element {
   virtual void hide();
   // Paints the figure in the display's current write mode.
   virtual void draw(std::int16_t colour) = 0;
+  // Tells the visitor the figure's kind, place and colour.
+  virtual void accept(ElementVisitor& visitor) const = 0;
 
   void showHandles();
   void hideHandles();

@@ -7,6 +7,8 @@ Ellipse::~Ellipse() { hideWithHandles(); }
 
 void Ellipse::draw(std::int16_t colour) { display->drawEllipse(handles[0], handles[3], colour); }
 
+void Ellipse::accept(ElementVisitor& visitor) const { visitor.ellipse(handles[0], handles[3], drawColour); }
+
 void Ellipse::show(std::int16_t withHandles) { showIn(Display::CopyMode, withHandles); }
 
 // Painting over in the background colour also clears whatever crossed the

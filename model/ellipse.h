@@ -11,6 +11,7 @@ class Ellipse final : public Element {
   ~Ellipse() override;
 
   void draw(std::int16_t colour) override;
+  void accept(ElementVisitor& visitor) const override;
   // Drawn in copy mode and erased in the background colour, so a figure
   // that crossed it keeps a gap there.
   void show(std::int16_t withHandles) override;

@@ -14,6 +14,8 @@ Line::~Line() { hideWithHandles(); }
 
 void Line::draw(std::int16_t colour) { display->drawLine(handles[0], handles[1], colour); }
 
+void Line::accept(ElementVisitor& visitor) const { visitor.line(handles[0], handles[1], drawColour); }
+
 void Line::moveHandle(std::int16_t dx, std::int16_t dy) {
   if (!hasGrabbedHandle()) return;
   hideWithHandles();

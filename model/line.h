@@ -11,6 +11,7 @@ class Line final : public Element {
   ~Line() override;
 
   void draw(std::int16_t colour) override;
+  void accept(ElementVisitor& visitor) const override;
   // Moves the grabbed end alone.
   void moveHandle(std::int16_t dx, std::int16_t dy) override;
 };

@@ -6,3 +6,7 @@ Rectangle::Rectangle(Display* display, Point a, Point b) : Element(display) { in
 Rectangle::~Rectangle() { hideWithHandles(); }
 
 void Rectangle::draw(std::int16_t colour) { display->drawRectangle(handles[0], handles[3], colour); }
+
+void Rectangle::accept(ElementVisitor& visitor) const {
+  visitor.rectangle(handles[0], handles[3], drawColour);
+}

@@ -11,4 +11,5 @@ class Rectangle final : public Element {
   ~Rectangle() override;
 
   void draw(std::int16_t colour) override;
+  void accept(ElementVisitor& visitor) const override;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/files/picture_session.h"
 #include "platform/raster/palette.h"
 
 namespace platform {
@@ -29,6 +30,8 @@ struct Pixels {
   int width;
   int height;
   std::optional<std::uint8_t> transparent{};
+  int scale = 1;
+  const std::string* textChunk = nullptr;  // a zTXt chunk's data, or null
 
   const png_byte* row(int y) const { return values + static_cast<std::ptrdiff_t>(y) * width; }
   bool holdColourValues() const {
@@ -58,9 +61,21 @@ void writeData(png_structp png, png_bytep data, png_size_t size) {
 }
 void flushNothing(png_structp /*png*/) {}
 
+// Each row written scale times, each of its pixels scale times over.
+void writeRows(png_structp png, const Pixels& picture, png_byte* wideRow) {
+  for (int y = 0; y < picture.height; ++y) {
+    const png_byte* row = picture.row(y);
+    if (picture.scale > 1) {
+      for (int x = 0; x < picture.width * picture.scale; ++x) wideRow[x] = row[x / picture.scale];
+      row = wideRow;
+    }
+    for (int copy = 0; copy < picture.scale; ++copy) png_write_row(png, row);
+  }
+}
+
 // libpng reports errors by longjmp back here, so nothing between setjmp and
 // the end of these two functions may need a destructor.
-bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* palette) {
+bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* palette, png_byte* wideRow) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failQuietly, ignoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (info == nullptr || setjmp(png_jmpbuf(png))) {
@@ -68,9 +83,9 @@ bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* pale
     return false;
   }
   png_set_write_fn(png, &file, writeData, flushNothing);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
-               8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width * picture.scale),
+               static_cast<png_uint_32>(picture.height * picture.scale), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_PLTE(png, info, palette, ColourCount);
   // Every colour opaque up to the transparent one.
   std::array<png_byte, ColourCount> alpha{};
@@ -80,7 +95,11 @@ bool writeIndexed(OutputFile& file, const Pixels& picture, const png_color* pale
     png_set_tRNS(png, info, alpha.data(), *picture.transparent + 1, nullptr);
   }
   png_write_info(png, info);
-  for (int y = 0; y < picture.height; ++y) png_write_row(png, picture.row(y));
+  if (picture.textChunk != nullptr) {
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("zTXt"),
+                    reinterpret_cast<png_const_bytep>(picture.textChunk->data()), picture.textChunk->size());
+  }
+  writeRows(png, picture, wideRow);
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -120,8 +139,12 @@ bool readIndexed(std::FILE* file, Framebuffer& picture, const png_color* palette
 
 Result<void> savePixels(const Pixels& picture, OutputFile& file) {
   if (!picture.holdColourValues()) return Failure{"the picture holds values that are no colour"};
+  if (picture.scale < 1 || picture.scale > PngForm::LargestScale) return Failure{"no such scale"};
   const auto palette = egaPalette();
-  if (!writeIndexed(file, picture, palette.data())) {
+  // Made here: nothing between libpng's setjmp and its end may own memory.
+  std::vector<png_byte> wideRow(static_cast<std::size_t>(picture.width) *
+                                static_cast<std::size_t>(picture.scale));
+  if (!writeIndexed(file, picture, palette.data(), wideRow.data())) {
     return file.reason().empty() ? Failure{"the PNG library failed"} : file.failure();
   }
   if (!file.commit()) return file.failure();
@@ -140,8 +163,12 @@ Result<void> savePng(const Framebuffer& picture, const std::string& path) {
   return savePixels(pixelsOf(picture), path);
 }
 
-Result<void> savePng(const Framebuffer& picture, OutputFile& file) {
-  return savePixels(pixelsOf(picture), file);
+Result<void> savePng(const Framebuffer& picture, OutputFile& file, const PngForm& form) {
+  Pixels pixels = pixelsOf(picture);
+  pixels.scale = form.scale;
+  const std::string chunk = sessionTextChunk(form.session);
+  if (!form.session.empty()) pixels.textChunk = &chunk;
+  return savePixels(pixels, file);
 }
 
 Result<void> savePng(const ColourImage& image, const std::string& path) {

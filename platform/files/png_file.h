@@ -21,6 +21,17 @@ struct ColourImage {
   std::optional<std::uint8_t> transparent;
 };
 
+// How a picture of the screen is written beyond its pixels.
+struct PngForm {
+  static constexpr int LargestScale = 16;
+  // Each screen pixel as scale by scale pixels, without smoothing; 1 to
+  // LargestScale.
+  int scale = 1;
+  // Empty, or a session's text compressed (see compressedSession), carried
+  // in a text chunk so that the picture opens again as its drawing.
+  std::string session;
+};
+
 // A picture as an indexed PNG whose palette is the 64 EGA colours, so that
 // reading it back gives the stored values. Saving replaces a regular file at
 // path only once the new one is complete and on the disk (see
@@ -28,7 +39,7 @@ struct ColourImage {
 // openOutputFile).
 Result<void> savePng(const Framebuffer& picture, const std::string& path);
 // Into file, committed once whole.
-Result<void> savePng(const Framebuffer& picture, OutputFile& file);
+Result<void> savePng(const Framebuffer& picture, OutputFile& file, const PngForm& form = {});
 // Only a picture that savePng could have written is read; picture changes
 // only once all of it has been.
 Result<void> loadPng(const std::string& path, Framebuffer& picture);

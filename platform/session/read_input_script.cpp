@@ -35,7 +35,9 @@ void checkKind(const std::string& path, const struct stat& info) {
 
 }  // namespace
 
-InputScript readInputScript(const std::string& path) {
+InputScript readInputScript(const std::string& path) { return parseInputScript(readScriptText(path)); }
+
+std::string readScriptText(const std::string& path) {
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
   if (!file.isOpen()) refuse(path, std::strerror(errno));
   struct stat info {};
@@ -46,7 +48,7 @@ InputScript readInputScript(const std::string& path) {
   const Result<std::string> text = readAll(file.get(), expected, MaxScriptBytes + 1);
   if (!text) refuse(path, text.reason());
   if (text->size() > MaxScriptBytes) refuseTooLarge(path);
-  return parseInputScript(*text);
+  return *text;
 }
 
 }  // namespace platform

@@ -90,7 +90,7 @@ TEST(CommandLines, OptionsAndTheirMistakes) {
        "",
        ("diagram: one session at a time, not \"a.session\" and \"b.session\"\n" + diagramTry)},
       {DIAGRAM, {"--scale=3", "--fullscreen"}, 1, "Graphics initialization error: ", ""},
-      {DIAGRAM_REPLAY, {"--help"}, 0, "Usage: diagram-replay [OPTION]... SCRIPT [OUT.png]\n", ""},
+      {DIAGRAM_REPLAY, {"--help"}, 0, "Usage: diagram-replay [OPTION]... SCRIPT [OUT]\n", ""},
       {DIAGRAM_REPLAY, {"--version"}, 0, "diagram-replay 1.", ""},
       {DIAGRAM_REPLAY, {"absent.script", "--help"}, 0, "Usage: diagram-replay", ""},
       {DIAGRAM_REPLAY, {"--bogus"}, 2, "", ("diagram-replay: unknown option --bogus\n" + replayTry)},
