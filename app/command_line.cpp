@@ -11,6 +11,14 @@
 
 namespace {
 
+// What GNU programs print under their version: who holds the copyright,
+// under which licence.
+constexpr const char* Copyright = "Copyright (C) " DIAGRAM_COPYRIGHT;
+constexpr const char* Licence =
+    "License: MIT (Expat) <https://spdx.org/licenses/MIT.html>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
 // getopt_long's values for the options: a program's own from here, by their
 // index, then --help and --version.
 constexpr int FirstOption = 256;
@@ -83,10 +91,10 @@ std::optional<int> ProgramCommandLine::answer(const Reading& reading) const {
     case Reading::Action::Misuse:
       return misuse(reading.error);
     case Reading::Action::Help:
-      text = help_;
+      text = help_ + "\nReport problems at <" DIAGRAM_REPORT_URL ">.\n";
       break;
     case Reading::Action::Version:
-      text = name_ + " " + DIAGRAM_VERSION + "\n";
+      text = name_ + " " DIAGRAM_VERSION "\n" + Copyright + "\n" + Licence;
       break;
   }
   if (printed(text)) return 0;

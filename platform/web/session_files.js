@@ -1,6 +1,6 @@
 'use strict';
 // A page session to and from a file: the session downloaded as the file
-// that `diagram --session` keeps (NAME.session), a session file opened from
+// that `diagram --session` keeps (NAME.diagram), a session file opened from
 // the disk (the button's file picker, or dropped on the page) as a session
 // of its own, and the session started afresh. page.js hands over the
 // session the page keeps with SessionFiles.keep(name, store).
@@ -27,14 +27,14 @@ const SessionFiles = (() => {
     if (!kept) return;
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([kept.store.wholeText()], {type: 'application/x-diagram-session'}));
-    link.download = `${kept.name}.session`;
+    link.download = `${kept.name}.diagram`;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
   // The file's name as a session's, made one that no kept session has.
   async function freeName(fileName) {
-    const stem = fileName.replace(/\.session$/, '').replace(NameCharacters, '-').replace(/^-+|-+$/g, '') || 'opened';
+    const stem = fileName.replace(/\.(diagram|session)$/, '').replace(NameCharacters, '-').replace(/^-+|-+$/g, '') || 'opened';
     for (let suffix = 1; ; ++suffix) {
       const name = suffix === 1 ? stem : `${stem}-${suffix}`;
       if (!(await SessionStore.isKept(name))) return name;

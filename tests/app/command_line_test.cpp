@@ -177,7 +177,8 @@ std::set<int> manualStatuses(const std::string& page) {
 
 std::set<int> helpStatuses(const std::string& program) {
   const std::string help = run(program, {"--help"}).out;
-  const std::vector<int> numbers = numbersIn(help.substr(help.find("Exit status:")));
+  const std::size_t start = help.find("Exit status:");
+  const std::vector<int> numbers = numbersIn(help.substr(start, help.find("\n\n", start) - start));
   return {numbers.begin(), numbers.end()};
 }
 
@@ -186,6 +187,36 @@ TEST(CommandLines, HelpListsTheExitStatusesOfTheManual) {
   EXPECT_EQ(helpStatuses(DIAGRAM), (std::set<int>{0, 1, 2, 3, 129, 130, 143}));
   EXPECT_EQ(helpStatuses(DIAGRAM_REPLAY), manualStatuses("diagram-replay.1"));
   EXPECT_EQ(helpStatuses(DIAGRAM_REPLAY), (std::set<int>{0, 1, 2, 3}));
+}
+
+// What follows a pattern in the text, up to the quote or bracket that ends it.
+std::string after(const std::string& text, const std::string& pattern, char end) {
+  const std::size_t at = text.find(pattern);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + pattern.size();
+  return text.substr(start, text.find(end, start) - start);
+}
+
+// As GNU programs do: the version with who holds the copyright and the
+// licence, and the help ending with where to report a problem, the address
+// that software centres list.
+TEST(CommandLines, VersionNamesTheCopyrightAndHelpWhereToReportProblems) {
+  const std::string licence = fileText(std::string(DEMO_DIR) + "/../LICENSE");
+  const std::string holders = after(licence, "Copyright (c) ", '\n');
+  const std::string metainfo =
+      fileText(std::string(DEMO_DIR) + "/../packaging/" DIAGRAM_DESKTOP_ID ".metainfo.xml");
+  const std::string tracker = after(metainfo, "<url type=\"bugtracker\">", '<');
+  ASSERT_FALSE(holders.empty());
+  ASSERT_TRUE(tracker.starts_with("https://")) << tracker;
+  for (const std::string program : {DIAGRAM, DIAGRAM_REPLAY}) {
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::string version = run(program, {"--version"}).out;
+    EXPECT_NE(version.find("\nCopyright (C) " + holders + "\nLicense: MIT (Expat) <"), std::string::npos)
+        << version;
+    EXPECT_TRUE(version.ends_with("\nThere is NO WARRANTY, to the extent permitted by law.\n")) << version;
+    const std::string help = run(program, {"--help"}).out;
+    EXPECT_TRUE(help.ends_with("\n\nReport problems at <" + tracker + ">.\n")) << name << ": " << help;
+  }
 }
 
 }  // namespace

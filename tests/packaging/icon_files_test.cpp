@@ -40,8 +40,8 @@ TEST(IconFiles, EachSizeIsTheReplayedSquareMagnifiedByWholePixelsOnATransparentB
   auto screen = std::make_unique<platform::Framebuffer>();
   ASSERT_TRUE(platform::loadPng(ICON_SCREEN, *screen));
   for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    const std::string path =
-        std::string(ICON_FOLDER) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/diagram.png";
+    const std::string path = std::string(ICON_FOLDER) + "/" + std::to_string(size) + "x" +
+                             std::to_string(size) + "/" DIAGRAM_DESKTOP_ID ".png";
     SCOPED_TRACE(path);
     png_image icon{};
     icon.version = PNG_IMAGE_VERSION;

@@ -1383,8 +1383,8 @@ class KeptDrawing(PageTest):
         with tempfile.TemporaryDirectory() as folder:
             browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
             self.click('download-session')
-            path = os.path.join(folder, downloaded(folder, '.session'))
-            self.assertEqual(os.path.basename(path), 'drawing.session')
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.assertEqual(os.path.basename(path), 'drawing.diagram')
             self.assertEqual(differences(shown, replayed_file(path)), '', 'downloaded')
             with open(path, 'a') as file:
                 file.write('\n'.join(NATIVE_STEPS) + '\n')
