@@ -4,28 +4,36 @@
 #include <utility>
 
 #include "app/command_line.h"
+#include "app/default_drawing.h"
 #include "app/process_start.h"
 #include "app/startup.h"
+#include "platform/session/printable.h"
 #include "platform/runtime.h"
 #include "platform/session/session_file.h"
 #include "platform/session/session_recorder.h"
 #include "platform/window/window_host.h"
+#include "platform/window/window_message.h"
 
 // The editor in a window; diagram --help tells the options.
 namespace {
 
 constexpr int MaxScale = 16;
 
-enum Option { Session, Scale, FullScreen };
+enum Option { Session, Scale, FullScreen, New, NoSession };
 
 const ProgramCommandLine Arguments(
     "diagram",
     "Usage: diagram [OPTION]... [SESSION]\n"
     "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
+    "The drawing is kept in ~/.local/share/diagram/drawing.diagram (in\n"
+    "$XDG_DATA_HOME/diagram when that is set) unless a session is named.\n"
     "\n"
     "  --session FILE  open the drawing that FILE's session left, and keep\n"
     "                  appending what you do to FILE; a SESSION named alone\n"
     "                  is the same\n"
+    "  --new           start afresh: the old drawing is kept beside it under\n"
+    "                  a name with the date and time, printed\n"
+    "  --no-session    keep nothing of the drawing (for scripts)\n"
     "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
     "                  as far as the desktop has room; default: the largest\n"
     "                  that fits)\n"
@@ -41,13 +49,22 @@ const ProgramCommandLine Arguments(
     "2 for a wrong command line or a session file that cannot be used, 3 when\n"
     "the program ends abnormally (out of memory); ended by SIGHUP, SIGINT or\n"
     "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
-    {{"session", true}, {"scale", true}, {"fullscreen", false}});
+    {{"session", true}, {"scale", true}, {"fullscreen", false}, {"new", false}, {"no-session", false}});
+
+// Which session the drawing is kept in: the one named, else the default
+// one; none with --no-session.
+struct SessionChoice {
+  std::string path;
+  bool fresh = false;
+  bool none = false;
+};
 
 // The options into the window's, and the session's path; the reason when
 // one cannot be used. A file named alone is the session, as a desktop's file
 // manager opens one.
 std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOptions& window,
-                 std::string& session) {
+                 SessionChoice& choice) {
+  std::string& session = choice.path;
   if (reading.operands.size() > 1) return "unexpected argument \"" + reading.operands[1] + "\"";
   for (const auto& [option, value] : reading.options) {
     switch (option) {
@@ -66,31 +83,71 @@ std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOpt
       case FullScreen:
         window.fullScreen = true;
         break;
+      case New:
+        choice.fresh = true;
+        break;
+      case NoSession:
+        choice.none = true;
+        break;
     }
   }
-  if (reading.operands.empty()) return "";
-  const std::string& named = reading.operands.front();
-  if (!session.empty()) return "one session at a time, not \"" + session + "\" and \"" + named + "\"";
-  if (named.empty()) return "a session needs a file name";
-  session = named;
+  if (!reading.operands.empty()) {
+    const std::string& named = reading.operands.front();
+    if (!session.empty()) return "one session at a time, not \"" + session + "\" and \"" + named + "\"";
+    if (named.empty()) return "a session needs a file name";
+    session = named;
+  }
+  if (choice.none && choice.fresh) return "--no-session keeps nothing to start afresh: not with --new";
+  if (choice.none && !session.empty())
+    return "--no-session keeps nothing: not with the session \"" + session + "\"";
   return "";
+}
+
+// Shown where a user who started the program from the desktop looks too, a
+// message window, since there is no terminal there.
+int refuse(const std::string& reason) {
+  Arguments.complain(reason);
+  platform::showStartRefusal("diagram: " + platform::printable(reason));
+  return BadUse;
+}
+
+// The session has a drawing, which --new keeps under another name, printed;
+// an empty one is simply begun again.
+void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::SessionText& contents,
+                 const std::string& path) {
+  if (platform::sizeOf(contents.script).steps == 0) return;
+  // Moved while its lock is held, so that a program holding it is never
+  // left with a file moved away.
+  const platform::Result<std::string> aside = default_drawing::putAside(path);
+  if (!aside) throw platform::SessionError(path + ": cannot keep the old drawing: " + aside.reason());
+  std::printf("%s\n", aside->c_str());
+  std::fflush(stdout);
+  file.reset();
+  contents = {};
+  file = platform::SessionFile::open(path, contents);
 }
 
 // Reads the session so far, which the window replays before anything is
 // shown, and keeps the file open to append to; a file made for it goes again
-// when no window opens.
-bool openSession(const std::string& path, platform::WindowOptions& options) {
+// when no window opens. Returns why it cannot be used; empty when it can.
+std::string openSession(const SessionChoice& choice, platform::WindowOptions& options) {
+  std::string path = choice.path;
+  if (path.empty()) {
+    const platform::Result<std::string> kept = default_drawing::path();
+    if (!kept) return kept.reason();
+    path = *kept;
+  }
   platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
+    if (choice.fresh) startAfresh(file, contents, path);
     // The recorder owns the file until the program ends.
     options.onOpenFailed = [created = file.get()] { created->withdraw(); };
     options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
-    Arguments.complain(error.what());
-    return false;
+    return error.what();
   }
-  return true;
+  return "";
 }
 
 }  // namespace
@@ -100,11 +157,13 @@ int main(int argc, char** argv) {
   const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
   if (const auto status = Arguments.answer(reading)) return *status;
   platform::WindowOptions options;
-  std::string session;
+  SessionChoice session;
   if (const std::string wrong = take(reading, options, session); !wrong.empty())
     return Arguments.misuse(wrong);
   platform::installTerminateHandler();
-  if (!session.empty() && !openSession(session, options)) return BadUse;
+  if (!session.none) {
+    if (const std::string refused = openSession(session, options); !refused.empty()) return refuse(refused);
+  }
   platform::useWindowHost(std::move(options));
   return runDiagram();
 }

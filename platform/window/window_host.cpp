@@ -18,6 +18,7 @@
 #include "platform/host/screenshot.h"
 #include "platform/session/printable.h"
 #include "platform/window/window_icon.h"
+#include "platform/window/window_message.h"
 #include "platform/window/window_presenter.h"
 #include "platform/window/window_signals.h"
 #include "platform/window/window_x_buttons.h"
@@ -202,7 +203,12 @@ Result<void> WindowHost::openScreen() {
 Result<void> WindowHost::openWindow() {
   if (Result<void> started = startVideo(); !started) return started;
   Result<void> created = createWindow();
-  if (!created) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!created) {
+    // The display opened, so the user looks there, not at a terminal; the
+    // program prints the same words as it ends.
+    showStartRefusal("Graphics initialization error: " + created.reason());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
   return created;
 }
 

@@ -74,11 +74,6 @@ class ProcessWindowTest : public EditorInFolderTest {
     return editor->process().errors().find(text) != std::string::npos;
   }
 
-  void closeWindow() {
-    x->requestClose(editor->window());
-    EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0)
-        << "ended by signal " << editor->process().signal() << "; its errors: " << editor->process().errors();
-  }
 };
 
 // Closed, descriptor 1 would be the next file the program opens: the session
@@ -89,7 +84,7 @@ TEST_F(ProcessWindowTest, WithStandardOutputClosedPrintScreenReachesNeitherTheSe
     SCOPED_TRACE(recording ? "with a session" : "without a session");
     ChildProcess::Options options;
     options.closed = {STDOUT_FILENO};
-    if (recording) options.arguments = {"--session", session};
+    options.arguments = {recording ? "--session=" + session : "--no-session"};
     start(options);
     drawLine(LineFrom, LineTo);
     expectScreen({element(Kind::Line, LineFrom, LineTo)}, "a line");

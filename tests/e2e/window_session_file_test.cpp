@@ -62,16 +62,6 @@ class SessionWindowTest : public EditorInFolderTest {
   }
   void start() { start(session); }
 
-  void drag(Point from, Point to) {
-    editor->dragTo(from, to);
-    editor->release();
-  }
-
-  void make(unsigned long letter, Point from, Point to) {
-    editor->type(letter, {XK_Alt_L});
-    drag(from, to);
-  }
-
   // Once the window shows the figures, the whole screen as it shows it,
   // cursor included.
   platform::Framebuffer settled(const std::vector<Figure>& figures, const std::string& moment) {
@@ -79,11 +69,6 @@ class SessionWindowTest : public EditorInFolderTest {
     const auto shown = editor->screenShown();
     EXPECT_TRUE(shown) << moment << ": the window could not be read";
     return shown.value_or(platform::Framebuffer{});
-  }
-
-  void closeWindow() {
-    x->requestClose(editor->window());
-    EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0);
   }
 
   // The session's picture from diagram-replay, cursor included.

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <utility>
+
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -49,9 +52,20 @@ void setSignals(const ChildProcess::Options& options) {
   for (const int signal : options.ignored) ::signal(signal, SIG_IGN);
 }
 
-void adjustEnvironment(const ChildProcess::Options& options) {
+// Programs keep their users' data under XDG_DATA_HOME (the editor its
+// drawing): a test's go to a folder of the test's own, never into the real
+// home, unless the test says otherwise.
+std::vector<std::string> environmentOf(const ChildProcess::Options& options) {
+  std::vector<std::string> environment;
+  if (std::find(options.unset.begin(), options.unset.end(), "XDG_DATA_HOME") == options.unset.end())
+    environment.push_back("XDG_DATA_HOME=" + scratchPath("data"));
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  return environment;
+}
+
+void adjustEnvironment(const ChildProcess::Options& options, const std::vector<std::string>& environment) {
   for (const std::string& name : options.unset) unsetenv(name.c_str());
-  for (const std::string& entry : options.environment) {
+  for (const std::string& entry : environment) {
     const std::size_t equals = entry.find('=');
     setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
   }
@@ -114,8 +128,9 @@ void ChildProcess::gatherErrors(int from) {
 
 ChildProcess::ChildProcess(const std::string& program, const Options& options) {
   std::vector<char*> argv = argumentVector(program, options);
+  const std::vector<std::string> environment = environmentOf(options);
   launch([&] {
-    adjustEnvironment(options);
+    adjustEnvironment(options, environment);
     setSignals(options);
     limitAddressSpace(options);
     limitFileSize(options);

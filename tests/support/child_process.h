@@ -18,8 +18,9 @@
 // thread of its own to read at any time (a pipe, unlike a file, takes any
 // amount under a file size limit). A
 // program starts with every signal at its default, whatever the test
-// ignores. One still running when the object goes is killed, so no test
-// leaves it behind.
+// ignores, and XDG_DATA_HOME naming a folder of the running test's own
+// (scratchPath("data")) unless the options set or unset it. One still
+// running when the object goes is killed, so no test leaves it behind.
 class ChildProcess final {
  public:
   using Clock = std::chrono::steady_clock;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,6 +82,23 @@ class EditorInFolderTest : public ::testing::Test {
     editor = std::make_unique<ProgramWindow>(*x, DIAGRAM, options);
     ASSERT_TRUE(editor->opened()) << editor->why();
     ASSERT_TRUE(readyForInput(*x, *editor)) << "the editor's cursor never followed the pointer";
+  }
+
+  void drag(Point from, Point to) {
+    editor->dragTo(from, to);
+    editor->release();
+  }
+
+  // An element made with the tool that Alt and letter choose.
+  void make(unsigned long letter, Point from, Point to) {
+    editor->type(letter, {XK_Alt_L});
+    drag(from, to);
+  }
+
+  void closeWindow() {
+    x->requestClose(editor->window());
+    EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), 0)
+        << "ended by signal " << editor->process().signal() << "; its errors: " << editor->process().errors();
   }
 
   std::unique_ptr<XSession> x;

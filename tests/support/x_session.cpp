@@ -302,6 +302,31 @@ std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid)
   return found;
 }
 
+std::optional<XWindow> XSession::waitForWindowTitled(const std::string& title, Clock::time_point deadline) {
+  while (Clock::now() < deadline) {
+    if (const auto found = findWindowTitled(DefaultRootWindow(display_), title)) return found;
+    std::this_thread::sleep_for(PollInterval);
+  }
+  return std::nullopt;
+}
+
+std::optional<XWindow> XSession::findWindowTitled(XWindow parent, const std::string& title) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
+  std::optional<XWindow> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    if (viewable(display_, children[i]) && this->title(children[i]) == title) {
+      found = children[i];
+    } else {
+      found = findWindowTitled(children[i], title);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 WindowGeometry XSession::geometry(XWindow window) {
   const WindowGeometry whole = geometryOf(window);
   if (!placement_) return whole;

@@ -64,6 +64,9 @@ class XSession final {
   // under Weston, the output window once a program's window shows on it,
   // its frame's title bar in view and active.
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
+  // A viewable window titled title (_NET_WM_NAME), once there is one: a
+  // message window, which names no process. X only.
+  std::optional<XWindow> waitForWindowTitled(const std::string& title, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
   std::optional<WindowImage> capture(XWindow window);
   // WM_CLASS: the instance name and the class name, joined by a comma.
@@ -113,6 +116,7 @@ class XSession final {
   WindowGeometry geometryOf(XWindow window);
   std::optional<WindowImage> captureOf(XWindow window, int left, int top, int width, int height);
   std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
+  std::optional<XWindow> findWindowTitled(XWindow parent, const std::string& title);
   std::optional<XWindow> outputWindow();
   void bringPointerIn(XWindow output);
   // The compositor shows its background, not a program's window.
