@@ -56,7 +56,7 @@ std::string datedName(const std::tm& time, int attempt) {
 }  // namespace
 
 platform::Result<std::string> path() {
-  const platform::Result<std::string> data = dataHome();
+  platform::Result<std::string> data = dataHome();
   if (!data) return data;
   const std::string folder = *data + "/diagram";
   if (platform::Result<void> made = makeFolders(folder); !made) return made.failure();

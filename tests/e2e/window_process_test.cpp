@@ -73,7 +73,6 @@ class ProcessWindowTest : public EditorInFolderTest {
     }
     return editor->process().errors().find(text) != std::string::npos;
   }
-
 };
 
 // Closed, descriptor 1 would be the next file the program opens: the session
