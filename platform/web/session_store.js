@@ -24,6 +24,8 @@ const SessionStore = (() => {
   const LeaseMs = 120000; // longer than a hidden tab's timers sleep
   const LeaseRenewMs = 10000;
   const LeaseSettleMs = 200; // for a tab that took the lease at the same moment
+  const MostNameLength = 64;
+  const NameRule = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
   const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.';
 
   class SessionRefusal extends Error {}
@@ -32,6 +34,11 @@ const SessionStore = (() => {
   const openKey = name => `diagram-open:${name}`; // {first, texts}: the pieces from first on
   const leaseKey = name => `diagram-lease:${name}`;
   const earlierKey = (name, part) => `diagram-session:${name}:${part}`;
+
+  // The program's own rule (web_session.cpp), which a test holds them to.
+  function fitName(name) {
+    return name.length <= MostNameLength && /^[A-Za-z0-9._-]+$/.test(name);
+  }
 
   function refuse(name, why) {
     throw new SessionRefusal(`diagram: session "${name}": ${why}`);
@@ -366,6 +373,7 @@ const SessionStore = (() => {
   }
 
   async function open(name) {
+    if (!fitName(name)) throw new SessionRefusal(`diagram: ${NameRule}`);
     const database = await usableDatabase();
     const lock = navigator.locks ? await webLock(name) : await lease(name);
     if (lock === null) throw new SessionRefusal(InOtherTab);
@@ -425,6 +433,8 @@ const SessionStore = (() => {
   }
 
   return {
+    fitName,
+    MostNameLength,
     isKept,
     create,
     trial,

@@ -45,6 +45,7 @@ EM_JS(int, storeSession, (const char* text, int length, char* complaint, int cap
 EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped(UTF8ToString(message)); });
 // clang-format on
 
+// The page's store (session_store.js) has the same rule, held to it by a test.
 bool fitName(std::string_view name) {
   const auto fit = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||

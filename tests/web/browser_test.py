@@ -1440,6 +1440,65 @@ class KeptDrawing(PageTest):
         self.start()
 
 
+# Whether the program itself would open a session of the name, asked as
+# the page asks it of a file's text: the rule apart from the page's own.
+PROGRAM_TAKES_NAME = r'''
+(name => new Promise(resolve => createDiagram({
+  sessionStore: SessionStore.trial(''),
+  arguments: ['--check-session', name],
+  instantiateWasm: (imports, receive) => {
+    programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)));
+    return {};
+  },
+  print: () => {},
+  printErr: () => {},
+  onExit: status => resolve(status === 0),
+})))(%s)
+'''
+
+NAME_RULE = "diagram: a session's name is 1 to 64 letters, digits, '.', '_' or '-'"
+
+
+class SessionNames(PageTest):
+    # One rule for a session's name in the page and in the program: the
+    # page refuses the names that the program refuses before it keeps
+    # anything, a NUL included, which the program's arguments cannot hold.
+    def test_the_page_takes_exactly_the_session_names_that_the_program_takes(self):
+        self.start()
+        names = ['a', 'a' * 64, 'a' * 65, 'A.b_c-9', 'a b', 'caf\u00e9', 'a/b', 'a:b', '', '..', '-']
+        page_takes = self.editor.page.evaluate(f'{json.dumps(names)}.map(SessionStore.fitName)')
+        program_takes = [self.editor.page.evaluate(PROGRAM_TAKES_NAME % json.dumps(name), wait=True) for name in names]
+        self.assertEqual(list(zip(names, page_takes)), list(zip(names, program_takes)))
+        self.assertEqual(page_takes, [True, True, False, True, False, False, False, False, False, True, True])
+        before = stored_keys(self.editor.page)
+        for query, name in (('?session=' + 'a' * 65, 'a' * 65), ('?session=a%00b', 'a\0b'), ('?session=', '')):
+            with self.subTest(name):
+                self.editor.page.open(server.url + query)
+                self.assertEqual(self.editor.ended_text(), NAME_RULE)
+                self.assertEqual(stored_keys(self.editor.page), before, 'nothing kept')
+
+    # A file's name over the longest a session's may be is cut to it, and
+    # then to leave room for the -2 of a name taken.
+    def test_a_file_with_a_long_name_opens_under_a_name_cut_to_fit(self):
+        self.start()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'x' * 70 + '.session')
+            with open(path, 'w') as file:
+                file.write(SESSION_HEADER + 'key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\n')
+            for name in ('x' * 64, 'x' * 62 + '-2'):
+                with self.subTest(name):
+                    self.editor.page.call('DOM.getDocument')
+                    picker = self.editor.page.call('Runtime.evaluate',
+                                                   expression="document.getElementById('session-file')")
+                    self.editor.page.call('DOM.setFileInputFiles', files=[path],
+                                          objectId=picker['result']['objectId'])
+                    self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+                    self.start()
+                    self.assertEqual(self.editor.page.evaluate('location.search'), f'?session={name}')
+                    self.editor.pointer = (200, 150)
+                    self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the file opened')
+
+
 class NamedSessionAfresh(PageTest):
     query = '?session=afresh'
 
