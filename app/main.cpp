@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -5,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/default_drawing.h"
+#include "app/picture_drawing.h"
 #include "app/process_start.h"
 #include "app/startup.h"
 #include "platform/runtime.h"
@@ -30,7 +33,8 @@ const ProgramCommandLine Arguments(
     "\n"
     "  --session FILE  open the drawing that FILE's session left, and keep\n"
     "                  appending what you do to FILE; a SESSION named alone\n"
-    "                  is the same\n"
+    "                  is the same; a PNG or SVG that the editor saved opens\n"
+    "                  as a new session beside the drawing, printed\n"
     "  --new           start afresh: the old drawing is kept beside it under\n"
     "                  a name with the date and time, printed\n"
     "  --no-session    keep nothing of the drawing (for scripts)\n"
@@ -132,6 +136,14 @@ void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::Session
 // when no window opens. Returns why it cannot be used; empty when it can.
 std::string openSession(const SessionChoice& choice, platform::WindowOptions& options) {
   std::string path = choice.path;
+  if (!path.empty() && picture_drawing::isPicture(path)) {
+    const platform::Result<std::string> opened = picture_drawing::open(path);
+    if (!opened) return opened.reason();
+    std::printf("%s\n", opened->c_str());
+    std::fflush(stdout);
+    path = *opened;
+  }
+  const bool fromPicture = path != choice.path && !choice.path.empty();
   if (path.empty()) {
     const platform::Result<std::string> kept = default_drawing::path();
     if (!kept) return kept.reason();
@@ -142,7 +154,11 @@ std::string openSession(const SessionChoice& choice, platform::WindowOptions& op
     auto file = platform::SessionFile::open(path, contents);
     if (choice.fresh) startAfresh(file, contents, path);
     // The recorder owns the file until the program ends.
-    options.onOpenFailed = [created = file.get()] { created->withdraw(); };
+    options.onOpenFailed = [created = file.get(), fromPicture, path] {
+      created->withdraw();
+      // Made from the picture for this start, it goes with it.
+      if (fromPicture) ::unlink(path.c_str());
+    };
     options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
     return error.what();

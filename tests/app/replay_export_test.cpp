@@ -248,4 +248,31 @@ TEST(DiagramReplayPictures, APictureWithoutOrWithADamagedSessionIsRefusedByName)
   }
 }
 
+// diagram PICTURE: the session it carries becomes a new session file in
+// the drawings' folder, named after it and printed, then the window opens
+// (here it cannot: no display, and the new file goes again); a picture
+// without a session is refused as a session file is, with status 2.
+TEST(DiagramPictures, APictureOpensAsANewSessionOfItsOwnOrIsRefusedByName) {
+  const std::string script = scriptFile("drawing", made('l', 10, 10, 100, 100));
+  const std::string png = scratchPath("carrier.png");
+  ASSERT_EQ(replay({script, png}).status, 0);
+  const std::string before = fileText(png);
+  const ChildOutcome opened = withoutDisplay({png});
+  EXPECT_EQ(opened.status, 1) << opened.err;
+  EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')), scratchPath("data/diagram/carrier.diagram"));
+  EXPECT_NE(opened.out.find("Graphics initialization error"), std::string::npos) << opened.out;
+  EXPECT_TRUE(fileText(png) == before) << "the picture is never written to";
+  EXPECT_EQ(namesIn(scratchPath("data/diagram")), std::vector<std::string>{})
+      << "no session left by a failed start";
+
+  platform::Framebuffer screen;
+  ASSERT_TRUE(platform::loadPng(png, screen));
+  const std::string plain = scratchPath("plain.png");
+  ASSERT_TRUE(platform::savePng(screen, plain));
+  const ChildOutcome refused = withoutDisplay({plain});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("cannot open " + plain + ": it carries no drawing's session"), std::string::npos)
+      << refused.err;
+}
+
 }  // namespace
