@@ -50,7 +50,12 @@ platform::Result<void> makeFolders(const std::string& folder) {
 std::string datedName(const std::tm& time, int attempt) {
   char stamp[40];
   std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H%M%S", &time);
-  return std::string(Stem) + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "") + Extension;
+  std::string name = std::string(Stem) + stamp;
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  return name + Extension;
 }
 
 }  // namespace
