@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -153,12 +151,8 @@ std::string openSession(const SessionChoice& choice, platform::WindowOptions& op
   try {
     auto file = platform::SessionFile::open(path, contents);
     if (choice.fresh) startAfresh(file, contents, path);
-    // The recorder owns the file until the program ends.
-    options.onOpenFailed = [created = file.get(), fromPicture, path] {
-      created->withdraw();
-      // Made from the picture for this start, it goes with it.
-      if (fromPicture) ::unlink(path.c_str());
-    };
+    // Made from the picture for this start, it goes with it.
+    if (fromPicture) file->madeForThisStart();
     options.session = platform::keepSession(std::move(file), std::move(contents));
   } catch (const platform::SessionError& error) {
     return error.what();

@@ -1,16 +1,48 @@
 #include "platform/host/paced_host.h"
 
+#include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "platform/host/ending_signals.h"
 
 namespace platform {
 
 PacedHost::PacedHost(KeptSession session)
-    : opening_(std::move(session.opening)), session_(std::move(session.recorder)) {}
+    : opening_(std::move(session.opening)), session_(std::move(session.recorder)) {
+  if (session_) session_->tellTo([this](const std::string& notice) { showNotice(Notice::Session, notice); });
+}
+
+// The signals are taken before the host starts any thread of its own.
+Result<void> PacedHost::openScreen() {
+  if (signalWake_ != nullptr) takeEndingSignals();
+  Result<void> opened = openHostScreen();
+  if (!opened) {
+    if (session_) session_->withdraw();
+    return opened;
+  }
+  setSignalWaker(signalWake_);
+  return opened;
+}
+
+// The input of the pass under way ended the program, unless a cause did.
+void PacedHost::closeScreen() {
+  if (!screenOpen()) return;
+  endSession();
+  closeHostScreen();
+  setSignalWaker(nullptr);
+  if (const int signal = endingSignal()) endBySignal(signal);
+}
 
 // The loop polls without pause; once a whole pass has found nothing new, the
 // next input is all that can change anything, so the pass waits for it here.
+// A signal ends the program at a pass boundary too, where replaying the
+// session's opening reads no event: the pass before has seen all it was
+// handed.
 void PacedHost::beginPass() {
-  if (!screenOpen() || opening_.beginPass(machine_)) return;
+  if (!screenOpen()) return;
+  endIfSignalled();
+  if (opening_.beginPass(machine_)) return;
   takeEvents();
   // Once new input is handed over, the cursor may already show it while the
   // drawing does not yet.
@@ -36,6 +68,25 @@ void PacedHost::waitForByte() {
   }
 }
 
+void PacedHost::endAtSignals(void (*wake)()) { signalWake_ = wake; }
+
+void PacedHost::endIfSignalled() {
+  if (endingSignal() != 0) endAtSignal();
+}
+
+void PacedHost::endAtSignal() {
+  const int signal = endingSignal();
+  endSession("signal " + std::to_string(signal));
+  closeScreen();
+  endBySignal(signal);
+}
+
+void PacedHost::endBy(std::string_view cause) {
+  endSession(cause);
+  closeScreen();
+  std::exit(0);
+}
+
 void PacedHost::endSession(std::string_view cause) {
   if (!session_) return;
   if (!cause.empty()) session_->passBegins();
@@ -47,10 +98,6 @@ bool PacedHost::sessionHolds() const { return session_ && session_->holding(); }
 
 void PacedHost::settleSession() {
   if (session_) session_->settled();
-}
-
-void PacedHost::tellSessionTo(SessionRecorder::Notices notices) {
-  if (session_) session_->tellTo(std::move(notices));
 }
 
 // While the opening is replayed the pointer is the session's, not the user's.

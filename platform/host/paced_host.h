@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,20 +13,48 @@
 
 namespace platform {
 
-// What an interactive host (a window, a page) shares: its session's opening
-// replayed first, pass by pass and without presenting, as the headless host
-// would, so the picture opens as that input left it; then the host's input
-// handed to the loop at its pace, kept when there is a recorder, and a wait
-// for more once the loop has nothing left to notice. A host supplies how it
-// takes its events and how it presents and waits.
+// What every interactive host (a window, a page) shares: its session's
+// opening replayed first, pass by pass and without presenting, as the
+// headless host would, so the picture opens as that input left it; then the
+// host's input handed to the loop at its pace, kept when there is a
+// recorder, and a wait for more once the loop has nothing left to notice.
+// The page's host (platform/web/web_host.*) is the short one to read first;
+// the window's (platform/window/window_host.*) adds what a desktop asks for.
+//
+// A host must supply:
+//   - openHostScreen() and closeHostScreen(): its window or canvas, made and
+//     gone again; the second only ever follows a first that succeeded.
+//   - screenOpen(): whether that screen is there.
+//   - presentAndWait(): the picture shown, then a return once an event may
+//     have come.
+//   - showNotice(): what the user must know (a session no longer kept,
+//     where a picture went), shown where the user looks.
+//   - its events handed to input_ (motions, buttons, bytes), as they come or
+//     when takeEvents() is called.
+// A host may supply:
+//   - takeEvents(), presentIfDue(), placeSystemPointer(), handedOver().
+//   - On a desktop: endAtSignals() from its constructor, endIfSignalled()
+//     before each event it handles, printScreen() (screenshot.h) for
+//     PrintScreen, endBy() when its window is closed.
+// The rest is done here: the session ended when the screen closes, with the
+// cause when one ended the program; a session file made for this start
+// withdrawn when no screen opens; the notices about the session shown with
+// showNotice().
 class PacedHost : public Host {
  public:
   explicit PacedHost(KeptSession session);
 
+  Result<void> openScreen() final;
+  void closeScreen() final;
   void beginPass() override;
   void waitForByte() final;
 
  protected:
+  // What the user is told about.
+  enum class Notice { Session, Picture };
+
+  virtual Result<void> openHostScreen() = 0;
+  virtual void closeHostScreen() = 0;
   // Graphics mode is on: there is input to come.
   virtual bool screenOpen() const = 0;
   // Queues the events the host has gathered; a host whose events queue
@@ -41,17 +70,24 @@ class PacedHost : public Host {
   virtual void placeSystemPointer(int /*x*/, int /*y*/) {}
   // What was handed over, once it is kept.
   virtual void handedOver(const std::vector<InputStep>& /*steps*/, HandedTo /*when*/) {}
+  // A notice about the session stays; one about a picture gives way to the
+  // next.
+  virtual void showNotice(Notice about, const std::string& text) = 0;
 
-  // The program ends in the pass under way: by the input of that pass when
-  // it ended by itself; otherwise by cause (the window closing, a signal),
-  // after seeing all it was handed.
-  void endSession(std::string_view cause = {});
+  // From now on SIGTERM, SIGINT and SIGHUP end the program (ending_signals.h),
+  // its session ended with the signal as the cause; while the screen is open,
+  // wake, called from the signals' own thread, ends presentAndWait's wait.
+  // REQUIRES: no screen opened yet.
+  void endAtSignals(void (*wake)());
+  // A signal taken ends the program here, before the next event is seen.
+  void endIfSignalled();
+  // The program ends in the pass under way by cause (the window closing),
+  // after seeing all it was handed; the screen closes as at any end.
+  [[noreturn]] void endBy(std::string_view cause);
   // The session holds input back (a pointer on the move) until the host
   // settles it, once the input rests.
   bool sessionHolds() const;
   void settleSession();
-  // Where the user is told what became of the session, when there is one.
-  void tellSessionTo(SessionRecorder::Notices notices);
 
   PacedInput input_;
 
@@ -60,9 +96,14 @@ class PacedHost : public Host {
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
   void keep(HandedTo when);
+  // The program ends in the pass under way: by the input of that pass when
+  // it ended by itself; otherwise by cause.
+  void endSession(std::string_view cause = {});
+  [[noreturn]] void endAtSignal();
 
   ScriptPlayer opening_;
   std::unique_ptr<SessionRecorder> session_;
+  void (*signalWake_)() = nullptr;
 };
 
 }  // namespace platform

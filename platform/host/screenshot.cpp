@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/files/png_file.h"
 #include "platform/host/environment.h"
+#include "platform/session/printable.h"
 
 namespace platform {
 namespace {
@@ -138,6 +140,18 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture) {
   std::tm local{};
   localtime_r(&now, &local);
   return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), local);
+}
+
+void printScreen(const Framebuffer& picture, const std::function<void(const std::string&)>& tell) {
+  const Result<SavedPicture> saved = saveScreenshot(picture);
+  if (!saved) {
+    tell("cannot save the screen: " + saved.reason());
+    sayOnStderr("cannot save the screen: " + saved.reason());
+    return;
+  }
+  tell("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
+  std::printf("%s\n", saved->path.c_str());
+  std::fflush(stdout);
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,5 +46,10 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vecto
                                     const std::tm& time);
 // Now, among the folders that the process's surroundings give.
 Result<SavedPicture> saveScreenshot(const Framebuffer& picture);
+
+// PrintScreen on a desktop: the picture saved now, the user told by tell
+// where it went or why not, then its path on standard output, for a script
+// that waits for it, or the reason on standard error.
+void printScreen(const Framebuffer& picture, const std::function<void(const std::string&)>& tell);
 
 }  // namespace platform

@@ -27,9 +27,11 @@ class SessionFile final : public SessionLog {
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return path_; }
   std::string takeNotice() override { return std::exchange(notice_, {}); }
-  // Removes the file if open() created it and path still names it: for a
-  // start that failed, so that it leaves no file behind.
-  void withdraw();
+  // Removes the file if it was made for this start (open() created it, or
+  // madeForThisStart() says so) and path still names it.
+  void withdraw() override;
+  // The file was made for this start before open() (from a picture, say).
+  void madeForThisStart() { created_ = true; }
 
  protected:
   // In one write, as far as the system allows, to the file that the path

@@ -27,6 +27,9 @@ class SessionLog {
   // What happened to the log that the user should know while it still takes
   // lines (it was written again, say), once; empty when nothing did.
   virtual std::string takeNotice() { return {}; }
+  // For a start that failed: a log made for it goes again, so that the
+  // start leaves nothing behind; one that held a session already stays.
+  virtual void withdraw() {}
 
  protected:
   // Keeps text, all of it or with the reason why not.

@@ -64,6 +64,8 @@ class SessionRecorder final {
   // the file made again), besides standard error: a window's title, say.
   using Notices = std::function<void(const std::string&)>;
   void tellTo(Notices notices) { notices_ = std::move(notices); }
+  // No screen opened: the log goes again if it was made for this start.
+  void withdraw() { log_->withdraw(); }
 
  private:
   static constexpr std::size_t MaxMerged = 250;

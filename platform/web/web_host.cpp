@@ -1,5 +1,7 @@
 #include "platform/web/web_host.h"
 
+#include <emscripten.h>
+
 #include <memory>
 #include <new>
 #include <utility>
@@ -10,6 +12,11 @@
 
 namespace platform {
 namespace {
+
+// The recording stopped, for the reason message gives.
+// clang-format off
+EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped(UTF8ToString(message)); });
+// clang-format on
 
 // The page's build catches no exceptions, so running out of memory ends the
 // program here, as the uncaught exception does elsewhere. The page's events
@@ -25,7 +32,7 @@ WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)) {}
 
 WebHost::~WebHost() { closeScreen(); }
 
-Result<void> WebHost::openScreen() {
+Result<void> WebHost::openHostScreen() {
   Result<std::unique_ptr<WebPresenter>> presenter = WebPresenter::open(CanvasSelector);
   if (!presenter) return presenter.failure();
   presenter_ = std::move(*presenter);
@@ -37,10 +44,7 @@ Result<void> WebHost::openScreen() {
   return {};
 }
 
-// The input of the pass under way ended the program: it is kept as a comment.
-void WebHost::closeScreen() {
-  if (!presenter_) return;
-  endSession();
+void WebHost::closeHostScreen() {
   stopListening();
   presenter_.reset();
 }
@@ -51,6 +55,8 @@ void WebHost::presentAndWait() {
   presenter_->present(framebuffer_, machine_.mouse);
   waitForPageEvent();
 }
+
+void WebHost::showNotice(Notice /*about*/, const std::string& text) { tellStopped(text.c_str()); }
 
 void useWebHost(WebOptions options) {
   installHost(std::make_unique<WebHost>(std::move(options)));

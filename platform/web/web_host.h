@@ -31,17 +31,19 @@ class WebHost final : public PacedHost {
   explicit WebHost(WebOptions options = {});
   ~WebHost() override;
 
-  Result<void> openScreen() override;
-  void closeScreen() override;
-
   // From the page's pointer listeners: the screen pixel under the pointer,
   // the DOM's number of a button that went down or up (-1: none), and
   // whether a finger made it.
   void pointerEvent(int x, int y, int domButton, bool down, bool touch);
 
  private:
+  Result<void> openHostScreen() override;
+  void closeHostScreen() override;
   bool screenOpen() const override { return presenter_ != nullptr; }
   void presentAndWait() override;
+  // To the page's session store, which shows it. The page saves no
+  // pictures, so every notice is the session's.
+  void showNotice(Notice about, const std::string& text) override;
   void listen();
   void stopListening();
   bool keyDown(const EmscriptenKeyboardEvent& key);

@@ -40,9 +40,6 @@ EM_JS(int, storeSession, (const char* text, int length, char* complaint, int cap
   stringToUTF8(refused, complaint, capacity);
   return 1;
 });
-
-// The recording stopped, for the reason message gives.
-EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped(UTF8ToString(message)); });
 // clang-format on
 
 // The page's store (session_store.js) has the same rule, held to it by a test.
@@ -112,10 +109,7 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     if (const Result<void> stored = session->append(read.repair); !stored) {
       throw SessionError(label + ": cannot store it: " + stored.reason());
     }
-    KeptSession kept =
-        keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>());
-    kept.recorder->tellTo([](const std::string& notice) { tellStopped(notice.c_str()); });
-    return kept;
+    return keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>());
   } catch (const SessionError& error) {
     return Failure{error.what()};
   } catch (const std::bad_alloc&) {

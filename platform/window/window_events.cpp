@@ -6,7 +6,6 @@
 #include "platform/window/window_host.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_presenter.h"
-#include "platform/window/window_signals.h"
 #include "platform/window/window_x_buttons.h"
 
 namespace platform {
@@ -46,7 +45,7 @@ void WindowHost::checkButtons() {
 }
 
 void WindowHost::handle(const SDL_Event& event) {
-  if (endingSignal() != 0) endAtSignal();
+  endIfSignalled();
   if (event.type == SDL_QUIT) quit();
   switch (event.type) {
     case SDL_KEYDOWN:

@@ -16,11 +16,9 @@
 
 #include "platform/host/environment.h"
 #include "platform/host/screenshot.h"
-#include "platform/session/printable.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_message.h"
 #include "platform/window/window_presenter.h"
-#include "platform/window/window_signals.h"
 #include "platform/window/window_x_buttons.h"
 
 namespace platform {
@@ -167,11 +165,8 @@ int fittingScale(int asked) {
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options)
-    : PacedHost(std::move(options.session)),
-      scale_(options.scale),
-      fullScreen_(options.fullScreen),
-      onOpenFailed_(std::move(options.onOpenFailed)) {
-  tellSessionTo([this](const std::string& notice) { notice_.session(notice); });
+    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {
+  endAtSignals(wakeForSignal);
 }
 
 WindowHost::~WindowHost() { closeScreen(); }
@@ -180,13 +175,9 @@ void WindowHost::screenChanged() {
   if (presenter_) presenter_->changed();
 }
 
-Result<void> WindowHost::openScreen() {
-  takeEndingSignals();
+Result<void> WindowHost::openHostScreen() {
   prepareSdl();
-  if (Result<void> opened = openWindow(); !opened) {
-    if (onOpenFailed_) onOpenFailed_();
-    return opened;
-  }
+  if (Result<void> opened = openWindow(); !opened) return opened;
   framebuffer_ = Framebuffer{};
   // The presenter shows only what the rasters and the cursor touched.
   framebuffer_.damage = Damage{};
@@ -196,7 +187,6 @@ Result<void> WindowHost::openScreen() {
   // The mouse driver draws the program's own cursor into the picture.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  setSignalWaker(wakeForSignal);
   return {};
 }
 
@@ -233,28 +223,16 @@ Result<void> WindowHost::createWindow() {
   return {};
 }
 
-void WindowHost::closeScreen() {
-  if (window_ == nullptr) return;
-  endSession();
+void WindowHost::closeHostScreen() {
   SDL_StopTextInput();
   presenter_.reset();
   notice_.showIn(nullptr);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
-  setSignalWaker(nullptr);
-  if (const int signal = endingSignal()) endBySignal(signal);
   // SDL stays up until the process ends. It ends a wait for input by sending
   // an event to its own window over a second X connection, which the server
   // may take in only after the window is destroyed; quitting SDL reads that
   // error back, and Xlib's handler would end the program with status 1.
-}
-
-// A signal ends the program at a pass boundary too, where replaying the
-// session's opening reads no event; the pass before has seen all it was
-// handed.
-void WindowHost::beginPass() {
-  if (window_ != nullptr && endingSignal() != 0) endAtSignal();
-  PacedHost::beginPass();
 }
 
 void WindowHost::placeSystemPointer(int x, int y) {
@@ -317,30 +295,19 @@ void WindowHost::present() {
 // What the window shows is saved: a picture not presented yet is shown first.
 void WindowHost::printScreen() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
-  const Result<SavedPicture> saved = saveScreenshot(picture());
-  if (saved) {
-    notice_.picture("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
-    std::printf("%s\n", saved->path.c_str());
-    std::fflush(stdout);
-    return;
-  }
-  notice_.picture("cannot save the screen: " + saved.reason());
-  sayOnStderr("cannot save the screen: " + saved.reason());
+  platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });
 }
 
-void WindowHost::endAtSignal() {
-  const int signal = endingSignal();
-  endSession("signal " + std::to_string(signal));
-  closeScreen();
-  endBySignal(signal);
+void WindowHost::showNotice(Notice about, const std::string& text) {
+  if (about == Notice::Session) {
+    notice_.session(text);
+  } else {
+    notice_.picture(text);
+  }
 }
 
 // Closing the window ends the program at once.
-void WindowHost::quit() {
-  endSession("closing the window");
-  closeScreen();
-  std::exit(0);
-}
+void WindowHost::quit() { endBy("closing the window"); }
 
 void useWindowHost(WindowOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }
 

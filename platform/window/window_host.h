@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,8 +30,6 @@ struct WindowOptions {
   // then every input handed over from the window is kept, when there is a
   // recorder.
   KeptSession session;
-  // Called when no window can be opened, before the program ends for it.
-  std::function<void()> onOpenFailed;
 };
 
 // The screen in a real window: SDL events handed to the loop at its pace,
@@ -43,19 +40,20 @@ class WindowHost final : public PacedHost {
   explicit WindowHost(WindowOptions options = {});
   ~WindowHost() override;
 
-  Result<void> openScreen() override;
-  void closeScreen() override;
   void screenChanged() override;
-  void beginPass() override;
 
   SDL_Window* window() const { return window_; }
 
  private:
+  Result<void> openHostScreen() override;
+  void closeHostScreen() override;
   bool screenOpen() const override { return window_ != nullptr; }
   void takeEvents() override;
   void presentIfDue() override;
   void presentAndWait() override;
   void placeSystemPointer(int x, int y) override;
+  // In the window's title.
+  void showNotice(Notice about, const std::string& text) override;
   Result<void> openWindow();
   Result<void> createWindow();
   void collectEvents();
@@ -74,14 +72,10 @@ class WindowHost final : public PacedHost {
   void printScreen();
   WindowLayout layout() const;
   [[noreturn]] void quit();
-  // A signal that ends the program was taken: the screen closes as at any
-  // end, then the signal ends the program.
-  [[noreturn]] void endAtSignal();
 
   int scale_;
   bool fullScreen_;
   WindowNotice notice_;
-  std::function<void()> onOpenFailed_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.

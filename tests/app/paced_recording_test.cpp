@@ -47,18 +47,19 @@ class RecordedHost final : public platform::PacedHost {
   RecordedHost(std::vector<Burst> bursts, std::unique_ptr<platform::SessionRecorder> session)
       : PacedHost({{}, std::move(session)}), bursts_(std::move(bursts)) {}
 
-  platform::Result<void> openScreen() override {
-    framebuffer_ = Framebuffer{};
-    return {};
-  }
-  void closeScreen() override { endSession(); }
-
   std::vector<std::string> passes;  // what each boundary handed over
   // As every pass before the last boundary left it.
   Framebuffer lastBoundaryPicture;
 
  private:
+  platform::Result<void> openHostScreen() override {
+    framebuffer_ = Framebuffer{};
+    return {};
+  }
+  void closeHostScreen() override {}
   bool screenOpen() const override { return true; }
+  // Its sessions have room to spare: nothing to tell.
+  void showNotice(Notice /*about*/, const std::string& /*text*/) override {}
   void presentIfDue() override { lastBoundaryPicture = picture(); }
   void takeEvents() override {
     if (stream_.empty()) return;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "devices/dos_keyboard.h"
@@ -22,14 +23,16 @@ class QueuedInputHost final : public platform::PacedHost {
  public:
   QueuedInputHost() : PacedHost({}) {}
 
-  platform::Result<void> openScreen() override { return {}; }
-  void closeScreen() override {}
   platform::PacedInput& input() { return input_; }
 
   int passes = 0;
 
  private:
+  platform::Result<void> openHostScreen() override { return {}; }
+  void closeHostScreen() override {}
   bool screenOpen() const override { return true; }
+  // It keeps no session and saves no pictures.
+  void showNotice(Notice /*about*/, const std::string& /*text*/) override {}
   // Every pass begins here once its events are taken.
   void presentIfDue() override { ++passes; }
   void presentAndWait() override { throw Quiet{}; }

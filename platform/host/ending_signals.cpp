@@ -1,4 +1,4 @@
-#include "platform/window/window_signals.h"
+#include "platform/host/ending_signals.h"
 
 #include <pthread.h>
 #include <unistd.h>
