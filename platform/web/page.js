@@ -29,15 +29,18 @@ function showEnd(text, restartHelps = true) {
 }
 
 // Status 0 is Esc with no tool; anything else, the program has said why.
+// It refuses the session it was given to open with status 2, which no new
+// start mends.
+const RefusedSession = 2;
+let openedSession = null;
 let ended = false;
 function programEnded(status) {
   if (ended) return;
   ended = true;
-  if (status === 0) {
-    showEnd('The editor has ended.');
-  } else {
-    showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`);
-  }
+  if (status === 0) return showEnd('The editor has ended.');
+  const refused = status === RefusedSession && openedSession !== null;
+  if (refused) SessionFiles.refused(openedSession, false);
+  return showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`, !refused);
 }
 
 // The program's end unwinds its stack with an ExitStatus, which reaches the
@@ -113,6 +116,7 @@ function showUnkept(reason) {
 }
 
 function startProgram(session, store) {
+  openedSession = session;
   if (store) store.onStopped = showStopped;
   createDiagram({
     canvas: screenCanvas,
@@ -141,9 +145,13 @@ function openSession() {
       SessionFiles.keep(session, store);
       startProgram(session, store);
     }, refusal => {
-      if (!(refusal instanceof SessionStore.StorageBlocked)) return showEnd(refusal.message);
-      showUnkept(refusal.message);
-      return startProgram(null, null);
+      if (refusal instanceof SessionStore.StorageBlocked) {
+        showUnkept(refusal.message);
+        return startProgram(null, null);
+      }
+      // Held by another tab, a new start opens it once that tab lets go.
+      SessionFiles.refused(session, !refusal.stored);
+      return showEnd(refusal.message, !refusal.stored);
     }),
     problem => showEnd(problem.message, problem.restartHelps));
 }

@@ -10,6 +10,8 @@ const SessionFiles = (() => {
   const Header = '# diagram session';
   const MostBytes = 64 * 1024 * 1024; // as a script may be
   const NameCharacters = /[^A-Za-z0-9._-]+/g;
+  // {name, store} of the session this tab keeps; {name, refused} of one
+  // that did not open, held where another tab has it.
   let kept = null;
 
   // Over the page, whether the editor runs or has ended: it moves nothing.
@@ -23,10 +25,12 @@ const SessionFiles = (() => {
     document.getElementById('session-said').textContent = text;
   }
 
-  function download() {
-    if (!kept) return;
+  // A session refused is downloaded as it is stored, to be mended or kept.
+  async function download() {
+    if (!kept || kept.held) return;
+    const text = kept.store ? kept.store.wholeText() : await SessionStore.storedText(kept.name);
     const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([kept.store.wholeText()], {type: 'application/x-diagram-session'}));
+    link.href = URL.createObjectURL(new Blob([text], {type: 'application/x-diagram-session'}));
     link.download = `${kept.name}.diagram`;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
@@ -108,8 +112,17 @@ const SessionFiles = (() => {
   }
 
   async function startAfresh() {
-    await kept.store.discard();
+    if (kept.store) {
+      await kept.store.discard();
+    } else {
+      await SessionStore.throwAway(kept.name);
+    }
     window.location.reload();
+  }
+
+  // Beside the one refused, which stays as it is.
+  async function startAnother() {
+    window.location.search = `?session=${encodeURIComponent(await freeName(kept.name))}`;
   }
 
   function listen() {
@@ -118,6 +131,7 @@ const SessionFiles = (() => {
     document.getElementById('open-session').addEventListener('click', () => picker.click());
     document.getElementById('new-drawing').addEventListener('click', askToStartAfresh);
     document.getElementById('new-drawing-sure').addEventListener('click', startAfresh);
+    document.getElementById('another-session').addEventListener('click', startAnother);
     picker.addEventListener('change', () => {
       if (picker.files.length > 0) open(picker.files[0]);
       picker.value = '';
@@ -141,10 +155,29 @@ const SessionFiles = (() => {
     keep(name, store) {
       kept = {name, store};
     },
-    // Offered once the editor has ended, with its drawing kept.
+    // A session that did not open: held, where another tab has it.
+    refused(name, held) {
+      kept = {name, refused: true, held};
+    },
+    // Offered once the editor has ended, or its session did not open.
     ended() {
       document.getElementById('session-files').hidden = !kept;
-      if (kept) say('The drawing is kept: "Start again" brings it back, "New drawing" throws it away.');
+      if (!kept) return;
+      const refused = Boolean(kept.refused);
+      document.getElementById('download-session').hidden = Boolean(kept.held);
+      document.getElementById('new-drawing').hidden = refused;
+      const throwAway = document.getElementById('new-drawing-sure');
+      throwAway.hidden = !refused || kept.held;
+      if (refused) throwAway.textContent = 'Throw this one away';
+      document.getElementById('another-session').hidden = !refused;
+      if (kept.held) {
+        say('"Start another session" draws in a new one meanwhile.');
+      } else if (refused) {
+        say('"Download the session" saves it as it is stored, "Throw this one away" starts it afresh,' +
+          ' "Start another session" leaves it as it is.');
+      } else {
+        say('The drawing is kept: "Start again" brings it back, "New drawing" throws it away.');
+      }
     },
   };
 })();

@@ -28,12 +28,19 @@ const SessionStore = (() => {
   const NameRule = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
   const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.';
 
-  class SessionRefusal extends Error {}
+  // stored: the stored text was refused, and the tab holds the session.
+  class SessionRefusal extends Error {
+    constructor(message, stored = false) {
+      super(message);
+      this.stored = stored;
+    }
+  }
   class StorageBlocked extends Error {}
 
   const openKey = name => `diagram-open:${name}`; // {first, texts}: the pieces from first on
   const leaseKey = name => `diagram-lease:${name}`;
   const earlierKey = (name, part) => `diagram-session:${name}:${part}`;
+  const thrownKey = name => `diagram-thrown:${name}`; // a throw-away begun
 
   // The program's own rule (web_session.cpp), which a test holds them to.
   function fitName(name) {
@@ -41,7 +48,7 @@ const SessionStore = (() => {
   }
 
   function refuse(name, why) {
-    throw new SessionRefusal(`diagram: session "${name}": ${why}`);
+    throw new SessionRefusal(`diagram: session "${name}": ${why}`, true);
   }
 
   // At most 40 characters of a stored value, for a message.
@@ -311,7 +318,7 @@ const SessionStore = (() => {
     async discard() {
       if (!this.failure) this.failure = `session "${this.name}": it was thrown away`;
       clearInterval(this.renewal);
-      await removeSession(this.database, this.name);
+      await throwAway(this.name);
     }
 
     // From the editor: its recording stopped, for the reason message gives.
@@ -377,6 +384,7 @@ const SessionStore = (() => {
     const database = await usableDatabase();
     const lock = navigator.locks ? await webLock(name) : await lease(name);
     if (lock === null) throw new SessionRefusal(InOtherTab);
+    if (localStorage.getItem(thrownKey(name)) !== null) await finishThrowingAway(database, name);
     const moved = await piecesInDatabase(database, name);
     const open = openPieces(name);
     const earlier = earlierPieces(name);
@@ -394,7 +402,7 @@ const SessionStore = (() => {
     const database = await openDatabase();
     const range = IDBKeyRange.bound([name], [name, []]);
     const pieces = await done(database.transaction(PieceStore).objectStore(PieceStore).count(range));
-    const keys = [openKey(name), earlierKey(name, 'count'), leaseKey(name)];
+    const keys = [openKey(name), earlierKey(name, 'count'), leaseKey(name), thrownKey(name)];
     return pieces > 0 || keys.some(key => localStorage.getItem(key) !== null);
   }
 
@@ -425,11 +433,44 @@ const SessionStore = (() => {
     };
   }
 
-  async function removeSession(database, name) {
+  // All or nothing: once begun, a throw-away cut short is finished by the
+  // next opening, before anything of the session is read.
+  async function throwAway(name) {
+    localStorage.setItem(thrownKey(name), '');
+    await finishThrowingAway(await openDatabase(), name);
+  }
+
+  async function finishThrowingAway(database, name) {
     const transaction = database.transaction(PieceStore, 'readwrite');
     transaction.objectStore(PieceStore).delete(IDBKeyRange.bound([name], [name, []]));
     await committed(transaction);
     localStorage.removeItem(openKey(name));
+    const count = Number(localStorage.getItem(earlierKey(name, 'count')));
+    removeEarlier(name, Number.isSafeInteger(count) ? Math.min(count, localStorage.length) : 0);
+    localStorage.removeItem(thrownKey(name));
+  }
+
+  // The text of a session as it is stored, whether or not it opens: the
+  // pieces there are in order, those of this page's storage, else those
+  // of earlier pages.
+  async function storedText(name) {
+    const database = await openDatabase();
+    const range = IDBKeyRange.bound([name], [name, []]);
+    const pieces = database.transaction(PieceStore).objectStore(PieceStore);
+    const [keys, texts] = await Promise.all([done(pieces.getAllKeys(range)), done(pieces.getAll(range))]);
+    const found = new Map();
+    keys.forEach((key, i) => key.length === 2 && found.set(key[1], texts[i]));
+    try {
+      const open = JSON.parse(localStorage.getItem(openKey(name)));
+      open.texts.forEach((text, i) => found.set(open.first + i, text));
+    } catch (error) {
+      // Unreadable: the pieces in IndexedDB are all there is.
+    }
+    for (let i = 0; found.size === 0 && localStorage.getItem(earlierKey(name, i)) !== null; ++i) {
+      found.set(i, localStorage.getItem(earlierKey(name, i)));
+    }
+    const ordered = [...found].filter(([index, text]) => Number.isFinite(index) && typeof text === 'string');
+    return ordered.sort((a, b) => a[0] - b[0]).map(([, text]) => text).join('');
   }
 
   return {
@@ -438,6 +479,8 @@ const SessionStore = (() => {
     isKept,
     create,
     trial,
+    throwAway,
+    storedText,
     open: name =>
       open(name).catch(error => {
         if (error instanceof SessionRefusal || error instanceof StorageBlocked) throw error;

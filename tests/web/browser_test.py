@@ -1367,6 +1367,68 @@ class KeptDrawing(PageTest):
         self.start()
         self.expect_screen([], 'and it is the one kept')
 
+    # The page's own drawing refused, for its stored pieces or by the
+    # editor: downloaded as it is stored, left as it is while another
+    # session is drawn in, then thrown away, which starts it afresh.
+    def test_a_refused_drawing_offers_its_download_another_session_and_its_throwing_away(self):
+        start, rest = SESSION_HEADER + 'key alt+r\nmove 1', '00 100\nfly away\n'
+        for case, planted, stored in (
+                ('a piece missing', {'moved': [([0], start), ([2], rest)]}, start + rest),
+                ('refused by the editor', {'moved': [([0], start), ([1], rest)]}, start + rest)):
+            with self.subTest(case):
+                plant_session(self.editor.page, 'drawing', **planted)
+                before = raw_session(self.editor.page, 'drawing')
+                self.editor.page.open(server.url)
+                self.assertIn('diagram: session "drawing": ', self.editor.ended_text())
+                self.assertTrue(self.editor.page.evaluate("document.getElementById('restart').hidden"))
+                with tempfile.TemporaryDirectory() as folder:
+                    browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+                    self.click('download-session')
+                    path = os.path.join(folder, downloaded(folder, '.diagram'))
+                    self.assertEqual(os.path.basename(path), 'drawing.diagram')
+                    with open(path) as file:
+                        self.assertEqual(file.read(), stored)
+                self.reloaded_by('another-session')
+                self.assertEqual(self.editor.page.evaluate('location.search'), '?session=drawing-2')
+                self.editor.draw('line', (10, 10), (60, 40))
+                self.expect_screen([element('line', (10, 10), (60, 40))], 'another session')
+                self.assertEqual(raw_session(self.editor.page, 'drawing'), before, 'the refused one left as it was')
+                self.editor.page.open(server.url)
+                self.editor.ended_text()
+                self.reloaded_by('new-drawing-sure')
+                self.editor.pointer = CENTRE
+                self.expect_screen([], 'thrown away, the drawing starts afresh')
+                forget_drawings(self.editor.page, server.url)
+
+    # A throw-away cut short between its steps, as by the tab's end, is
+    # finished by the next opening: never half a session, never one that
+    # no longer opens.
+    def test_a_drawing_thrown_away_is_gone_whole_even_if_the_tab_ends_midway(self):
+        text = SESSION_HEADER + 'key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\n'
+        text += '# the pointer rested here\n' * 700
+        plant_session(self.editor.page, 'drawing', moved=[([0], text[:16384])],
+                      open_pieces=json.dumps({'first': 1, 'texts': [text[16384:]]}))
+        self.editor.reload()
+        self.start()
+        self.editor.pointer = (200, 150)
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the drawing opens')
+        self.ended_by_esc()
+        self.click('new-drawing')
+        self.editor.page.evaluate("(() => { const remove = Storage.prototype.removeItem;"
+                                  " Storage.prototype.removeItem = function (key) {"
+                                  " if (key.startsWith('diagram-open:')) throw new Error('the tab ended here');"
+                                  " return remove.call(this, key); }; })()")
+        self.click('new-drawing-sure')
+        deadline = time.monotonic() + PATIENCE
+        while raw_session(self.editor.page, 'drawing')['moved'] and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.editor.reload()
+        self.start()
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'thrown away whole')
+        self.assertEqual(self.editor.page.evaluate("Object.keys(localStorage).filter(key => key.startsWith('diagram-')"
+                                                   " && !key.startsWith('diagram-open:'))"), [])
+
     # Downloaded once the editor has ended, continued as the window program
     # would continue it, and opened in the page again from the disk, by the
     # file picker and by a drop: the same picture as diagram-replay's at
