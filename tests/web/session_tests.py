@@ -1,0 +1,698 @@
+"""The page's sessions: kept in the browser's storage, locked to one tab,
+refused whole, downloaded, opened and started afresh."""
+
+import itertools
+import json
+import os
+import sys
+import tempfile
+import time
+import unittest
+
+import devtools
+from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PLAIN_R, EditorPage, Key,
+                         corner_handles, element, forget_drawings, png_rgb)
+from session_storage import plant_served_session, plant_session, raw_session, session_text, stored_keys
+from page_case import SESSION_HEADER, PageTest, downloaded, replayed, replayed_file, run
+
+
+TAB = Key('Tab', 'Tab', 9, 0, 'tab')
+
+
+# Fills the page's localStorage to the last character it takes.
+FILL_LOCAL_STORAGE = r'''
+(() => {
+  let count = 0;
+  for (let size = 1 << 20; size >= 1; size >>= 1) {
+    for (;;) {
+      try {
+        localStorage.setItem(`filler-${count++}`, 'x'.repeat(size));
+      } catch (error) {
+        break;
+      }
+    }
+  }
+})()
+'''
+
+
+EMPTY_LOCAL_STORAGE = ("for (const key of Object.keys(localStorage))"
+                       " if (key.startsWith('filler-')) localStorage.removeItem(key)")
+
+
+IN_ANOTHER_TAB = 'This session is open in another tab of this browser: close that tab, or open another session.'
+
+
+class Sessions(PageTest):
+    """The page's address names a session, kept in its storage."""
+    names = itertools.count()
+
+    def setUp(self):
+        self.name = f'test-{os.getpid()}-{next(Sessions.names)}'
+        self.query = f'?session={self.name}'
+        super().setUp()
+        self.start()
+
+    def stored(self):
+        return session_text(raw_session(self.editor.page, self.name))
+
+    def stored_keys(self):
+        return [step for line in self.stored().splitlines() for step in line.split('; ') if step.startswith('key')]
+
+    def reopen(self):
+        self.editor.reload()
+        self.start()
+
+    # The program hears every key that the PC keyboard has bytes for, as
+    # the session shows; the browser keeps its action for all but the
+    # editor's keys and those that would scroll the page.
+    def test_the_browser_keeps_its_own_keys_and_the_editor_hears_every_key(self):
+        rows = [  # key, what the session keeps of it, browser action withheld
+            (ALT_L, 'alt+l', True), (ESC, 'esc', True), (ALT_R, 'alt+r', True), (ALT_E, 'alt+e', True),
+            (ESC, 'esc', True), (ALT_S, 'alt+s', True), (ESC, 'esc', True),
+            (Key('Space', ' ', 32, 0, 'space'), 'space', True),
+            (Key('ArrowDown', 'ArrowDown', 40, 0, 'down'), 'down', True),
+            (Key('KeyR', 'r', 82, devtools.CTRL, 'ctrl+r'), 'ctrl+r', False),
+            (Key('F5', 'F5', 116, 0, 'f5'), 'f5', False),
+            (Key('KeyL', 'l', 76, devtools.CTRL, 'ctrl+l'), 'ctrl+l', False),
+            (Key('KeyD', 'd', 68, devtools.ALT, 'alt+d'), 'alt+d', False),
+            (Key('F12', 'F12', 123, 0, 'f12'), 'f12', False),
+            (Key('KeyI', 'I', 73, devtools.CTRL | devtools.SHIFT, 'ctrl+shift+i'), 'tab', False),
+            (Key('KeyF', 'f', 70, devtools.CTRL, 'ctrl+f'), 'ctrl+f', False),
+            (Key('KeyP', 'p', 80, devtools.CTRL, 'ctrl+p'), 'ctrl+p', False),
+            (Key('KeyS', 's', 83, devtools.CTRL, 'ctrl+s'), 'ctrl+s', False),
+            (Key('ArrowLeft', 'ArrowLeft', 37, devtools.ALT, 'alt+left'), 'alt+left', False),
+            (Key('F11', 'F11', 122, 0, 'f11'), 'f11', False),
+            (PLAIN_R, 'r', False),
+            (Key('Comma', ',', 188, devtools.CTRL, ''), None, False),
+            (Key('KeyW', 'w', 87, devtools.META, ''), None, False),
+            (TAB, 'tab', False),
+        ]
+        # What the page did with each press is read once it has bubbled up;
+        # the browser's action is then stopped, so that the page stays.
+        # The modifiers' own presses are left out.
+        self.editor.page.evaluate("window.withheld = []; window.stopAction = event => {"
+                                  " if (['Alt', 'Control', 'Shift', 'Meta'].includes(event.key)) return;"
+                                  " withheld.push(event.defaultPrevented); event.preventDefault(); };"
+                                  " window.addEventListener('keydown', stopAction)")
+        for key, _, _ in rows:
+            self.editor.page.key(key.code, key.key, key.key_code, key.modifiers)
+        names = [key.script for key, _, _ in rows]
+        self.assertEqual(list(zip(names, self.editor.page.evaluate('withheld'))),
+                         [(key.script, withheld) for key, _, withheld in rows])
+        self.assertEqual(self.stored_keys(), [f'key {kept}' for _, kept, _ in rows if kept])
+        self.editor.page.evaluate("window.removeEventListener('keydown', stopAction)")
+        self.editor.type(TAB)
+        self.assertTrue(self.editor.page.wait_until("document.activeElement.id !== 'canvas'"),
+                        'Tab took the keys on to the next control')
+
+    # The picture, the selection and the tool come back with the page; the
+    # drag after needs no Alt+S. The kept session, replayed headless, gives
+    # the canvas's picture, cursor and all.
+    def test_a_kept_session_opens_as_it_was_left_and_goes_on(self):
+        a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
+        self.editor.draw('line', line_from, line_to)
+        self.editor.draw('rectangle', a, b)
+        self.editor.type(ALT_S)
+        self.editor.point_to((160, 140))
+        self.editor.click()
+        selected = [element('line', line_from, line_to), element('rectangle', a, b)] + corner_handles(a, b)
+        self.expect_screen(selected, 'the rectangle selected')
+        self.reopen()
+        self.expect_screen(selected, 'the page opens as it was left')
+        dx, dy = 30, 20
+        self.editor.drag_to((160, 140), (160 + dx, 140 + dy))
+        self.editor.release()
+        moved_a, moved_b = (a[0] + dx, a[1] + dy), (b[0] + dx, b[1] + dy)
+        self.expect_screen([element('line', line_from, line_to), element('rectangle', moved_a, moved_b)]
+                           + corner_handles(moved_a, moved_b), 'the selection tool was still on')
+        self.assertTrue(self.stored().startswith(SESSION_HEADER))
+        self.assertEqual(self.editor.wait_for_picture(replayed(self.stored()), None), '')
+
+    def test_the_esc_that_ended_the_editor_is_kept_as_a_comment(self):
+        a, b = (50, 60), (250, 160)
+        self.editor.draw('line', a, b)
+        self.expect_screen([element('line', a, b)], 'the line')
+        self.editor.type(ESC)
+        self.expect_end('The editor has ended.')
+        self.assertTrue(self.stored().endswith('\n# ended by: key esc\n'), self.stored()[-200:])
+        self.reopen()
+        self.expect_screen([element('line', a, b)], 'started again with the line')
+
+    # Until the first tab leaves the session; then it opens in another.
+    def test_a_second_tab_on_the_same_session_is_refused(self):
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        try:
+            self.assertEqual(other.ended_text(), IN_ANOTHER_TAB)
+        finally:
+            other.close()
+        a, b = (80, 80), (200, 150)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
+        self.assertIn('key alt+r', self.stored())
+        self.editor.page.open(run.server.url)
+        third = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        self.addCleanup(third.close)
+        self.assertTrue(third.started(), 'the session opens once the tab that held it has left it')
+        third.pointer = b
+        self.assertEqual(third.wait_for_screen([element('rectangle', a, b)]), '')
+
+    # Tapped, each tool button types its key on the program's keyboard, as
+    # the session shows; the keys stay with the screen. Each button is at
+    # least 44 CSS pixels square, a finger's size.
+    def test_the_tool_buttons_type_the_tools_keys_for_a_finger(self):
+        buttons = ('tool-line', 'tool-rectangle', 'tool-ellipse', 'tool-select', 'tool-esc')
+        for name in buttons:
+            size = self.editor.page.evaluate(f"(() => {{ const r = document.getElementById('{name}')"
+                                             ".getBoundingClientRect(); return [r.width, r.height]; })()")
+            self.assertGreaterEqual(min(size), 44, name)
+        self.editor.pointing = FINGER
+        a, b = (150, 120), (300, 260)
+        for name in ('tool-line', 'tool-esc', 'tool-rectangle'):
+            self.editor.page.tap(*self.editor.centre_of(name))
+        self.editor.drag_to(a, b)
+        self.editor.release()
+        self.editor.page.tap(*self.editor.centre_of('tool-select'))
+        self.editor.tap((220, 120))
+        self.expect_screen(corner_handles(a, b) + [element('rectangle', a, b)], 'the selection tool took the tap')
+        self.assertEqual(self.editor.page.evaluate('document.activeElement.id'), 'canvas')
+        self.assertEqual(self.stored_keys(), ['key alt+l', 'key esc', 'key alt+r', 'key alt+s'])
+
+    # Stored text that another hand wrote, or that no longer reads: the page
+    # names the session and the line, and the storage stays as it was.
+    def test_stored_text_that_is_no_session_is_refused_and_left_as_it_was(self):
+        for text, error in (('key alt+l\nkey esc\n',
+                             'line 1: not a diagram session (its first line is not '
+                             f'"{SESSION_HEADER.rstrip()}")'),
+                            (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
+            with self.subTest(error):
+                plant_session(self.editor.page, self.name, moved=[([0], text)])
+                self.editor.reload()
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
+                self.assertEqual(self.stored(), text)
+
+    # A wait costs the page's memory nothing however long: the longest one,
+    # and a thousand waits in one stored piece, open as diagram-replay shows
+    # them; past the script's limit on passes, the refusal says so.
+    def test_long_waits_open_as_diagram_replay_shows_them_and_too_many_passes_are_refused_as_such(self):
+        draw = 'key alt+r\nmove 100 80\ndown left\nmove 300 200\nup left\n'
+        for case, waits in (('wait 200000', 'wait 200000\n'), ('wait 1000000', 'wait 1000000\n'),
+                            ('1,200 lines of wait 1000', 'wait 1000\n' * 1200)):
+            with self.subTest(case):
+                text = SESSION_HEADER + waits + draw + waits
+                plant_session(self.editor.page, self.name, moved=[([0], text)])
+                self.reopen()
+                with tempfile.TemporaryDirectory() as folder:
+                    path = os.path.join(folder, 'waits.session')
+                    with open(path, 'w') as file:
+                        file.write(text)
+                    self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
+        text = SESSION_HEADER + 'wait 1000000\n' * 4 + 'key esc\n'
+        plant_session(self.editor.page, self.name, moved=[([0], text)])
+        self.editor.reload()
+        self.assertEqual(self.editor.ended_text(),
+                         f'diagram: session "{self.name}": line 6: the script is longer than 4000000 pass boundaries')
+        self.assertEqual(self.stored(), text)
+
+    # Pieces that do not make a whole session, in the storage of earlier
+    # pages or of this one: refused by name, never read as a number of
+    # pieces to loop over, and left as they were.
+    def test_stored_pieces_that_make_no_whole_session_are_refused_and_left_as_they_were(self):
+        start, rest = SESSION_HEADER + 'key alt+r\nmove 3', '00 250\ndown left\n'
+        missing = 'its stored piece 1 is missing'
+        no_count = 'its stored piece count "%s" is not a count of its pieces'
+        cases = [(f'earlier count {count}', {'earlier': {'count': count, '0': start}}, no_count % count)
+                 for count in ('abc', '-1', '1.5', '100000000', 'Infinity', '')]
+        cases += [
+            ('earlier piece missing', {'earlier': {'count': '3', '0': start, '2': rest}}, missing),
+            ('earlier NUL', {'earlier': {'count': '1', '0': start + '\0' + rest}},
+             'its stored piece 0 holds a NUL character'),
+            ('piece missing', {'moved': [([0], start), ([2], rest)]}, missing),
+            ('piece numbered 1.5', {'moved': [([0], start), ([1.5], rest)]}, missing),
+            ('piece with a longer key', {'moved': [([0], start), ([1, 0], rest)]}, missing),
+            ('NUL', {'moved': [([0], start + '\0' + rest)]}, 'its stored piece 0 holds a NUL character'),
+            ('no text', {'moved': [([0], 42)]}, 'its stored piece 0 is not text'),
+            ('open pieces past a missing one', {'moved': [([0], start)], 'open_pieces': '{"first": 2, "texts": []}'},
+             missing),
+            ('open pieces numbered 1e300', {'open_pieces': '{"first": 1e300, "texts": [""]}'},
+             'its stored last pieces are not readable: "{\\"first\\": 1e300, \\"texts\\": [\\"\\"]}"'),
+            ('open pieces no JSON', {'open_pieces': 'abc'}, 'its stored last pieces are not readable: "abc"'),
+            ('open NUL', {'open_pieces': json.dumps({'first': 0, 'texts': [start + '\0']})},
+             'its stored piece 0 holds a NUL character'),
+            ('open piece differs from its moved copy',
+             {'moved': [([0], start)], 'open_pieces': json.dumps({'first': 0, 'texts': [rest]})},
+             'its stored piece 0 is stored twice, differently'),
+        ]
+        for case, planted, why in cases:
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, **planted)
+                before = raw_session(self.editor.page, self.name)
+                self.editor.reload()
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {why}')
+                self.assertEqual(raw_session(self.editor.page, self.name), before)
+
+    # A session that earlier pages kept in localStorage opens as it was,
+    # moves into the page's storage and goes on there; a move cut short
+    # once its copy was made is finished.
+    def test_a_session_that_earlier_pages_kept_moves_over_and_goes_on(self):
+        a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
+        text = SESSION_HEADER + f'key alt+r\nmove {a[0]} {a[1]}\ndown left\nmove {b[0]} {b[1]}\nup left\n'
+        pieces = [text[:90], text[90:]]
+        copied = [([0], pieces[0]), ([1], pieces[1])]
+        for case, moved in (('kept by earlier pages', []), ('moved, not yet removed', copied)):
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, moved=moved,
+                              earlier={'count': '2', '0': pieces[0], '1': pieces[1]})
+                self.reopen()
+                self.editor.pointer = b
+                self.expect_screen([element('rectangle', a, b)], 'the earlier session opens')
+                raw = raw_session(self.editor.page, self.name)
+                self.assertEqual(raw['earlier'], {})
+                self.assertEqual(session_text(raw), text)
+        self.editor.draw('line', line_from, line_to)
+        self.reopen()
+        self.expect_screen([element('rectangle', a, b), element('line', line_from, line_to)], 'and goes on')
+        self.assertEqual(self.editor.wait_for_picture(replayed(self.stored()), None), '')
+
+    # The moment a write fails, the page says so above the screen, and what
+    # to do; the editor goes on, and what was kept before opens again.
+    def test_a_full_storage_is_said_on_the_page_at_once_and_what_was_kept_opens(self):
+        a, b = (100, 100), (220, 180)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        self.assertTrue(self.editor.page.evaluate('document.getElementById("stopped").hidden'))
+        self.editor.page.evaluate(FILL_LOCAL_STORAGE)
+        self.addCleanup(self.editor.page.evaluate, EMPTY_LOCAL_STORAGE)
+        self.editor.draw('line', (300, 300), (420, 360))
+        notice = self.editor.page.wait_until(
+            "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent")
+        self.assertTrue(notice.startswith(f'Nothing more of this session is kept: session "{self.name}": '), notice)
+        self.assertIn("the browser's storage for this page is full", notice)
+        self.assertIn('save the picture', notice)
+        self.expect_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))], 'the editor goes on')
+        self.editor.page.evaluate(EMPTY_LOCAL_STORAGE)
+        self.reopen()
+        self.editor.pointer = b
+        self.expect_screen([element('rectangle', a, b)], 'what was kept before the write failed')
+
+    # The button and PrintScreen each save the canvas as shown, cursor
+    # included, and the editor never sees the key; each in a tab of its own,
+    # as the browser asks before a tab's second download.
+    def test_the_button_saves_the_screen_as_shown_as_a_download(self):
+        self.expect_download(lambda: self.editor.page.click(*self.editor.centre_of('save'), 'left'))
+
+    def test_printscreen_saves_the_screen_as_shown_and_the_editor_never_sees_it(self):
+        self.expect_download(lambda: self.editor.page.key('PrintScreen', 'PrintScreen', 44))
+
+    def expect_download(self, save):
+        a, b = (200, 150), (420, 330)
+        self.editor.draw('ellipse', a, b)
+        self.editor.point_to((100, 100))
+        self.expect_screen([element('ellipse', a, b)], 'the ellipse')
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            save()
+            self.expect_saved(folder, downloaded(folder, '.png'))
+        self.editor.draw('rectangle', (20, 20), (90, 70))
+        self.expect_screen([element('ellipse', a, b), element('rectangle', (20, 20), (90, 70))], 'keys go on')
+        self.assertEqual(self.stored_keys(), ['key alt+e', 'key alt+r'])
+
+    def expect_saved(self, folder, name):
+        # A second in the same second is renamed by the browser: "NAME (1).png".
+        self.assertRegex(name, r'^diagram-\d{4}-\d\d-\d\d-\d{6}( \(\d+\))?\.png$')
+        width, height, pixels = png_rgb(os.path.join(folder, name))
+        self.assertEqual((width, height), (640, 480))
+        self.assertEqual(pixels, self.editor.screen(), f'{name} holds the screen as shown, cursor included')
+
+
+class SessionsWithoutLocks(Sessions):
+    """An address that is not secure: the browser has no navigator.locks,
+    and a lease in the page's storage keeps a session to one tab."""
+    before_load = 'delete Navigator.prototype.locks;'
+
+    # A lease that ran out, or that no page wrote, keeps nobody out.
+    def test_a_lease_that_ran_out_or_that_no_page_wrote_keeps_nobody_out(self):
+        for case, lease in (('ran out', '{"owner": "other", "until": %d}' % (time.time() * 1000 - 1)),
+                            ('ends too far ahead', '{"owner": "other", "until": 1e300}'),
+                            ('no JSON', 'abc')):
+            with self.subTest(case):
+                self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}", {json.dumps(lease)})')
+                self.reopen()
+
+    # Another tab took the lease over (this one slept past its end): this
+    # tab records nothing more, and says so.
+    def test_a_tab_whose_lease_was_taken_over_records_nothing_more_and_says_so(self):
+        a, b = (80, 80), (200, 150)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        kept = self.stored()
+        self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}",'
+                                  ' JSON.stringify({owner: "other", until: Date.now() + 60000}))')
+        self.editor.draw('line', (300, 300), (420, 360))
+        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        self.assertIn('another tab has taken it over', notice or '')
+        self.assertEqual(self.stored(), kept)
+
+
+# Storage that the user's settings refuse to the page, as browsers refuse it
+# when a site may keep no data: each access throws.
+REFUSED = "new DOMException('Access is denied for this document.', 'SecurityError')"
+
+
+BLOCKED_LOCAL_STORAGE = f"Object.defineProperty(window, 'localStorage', {{get() {{ throw {REFUSED}; }}}});"
+
+
+BLOCKED_INDEXED_DB = f'IDBFactory.prototype.open = () => {{ throw {REFUSED}; }};'
+
+
+class BlockedStorage(unittest.TestCase):
+    """A browser that lets the page keep nothing."""
+
+    # The user draws all the same, told above the screen that nothing is
+    # kept, with the session named in the address and without.
+    def test_with_storage_blocked_the_user_draws_and_is_told_that_nothing_is_kept(self):
+        for case, blocked in (('localStorage', BLOCKED_LOCAL_STORAGE), ('IndexedDB', BLOCKED_INDEXED_DB),
+                              ('both', BLOCKED_LOCAL_STORAGE + BLOCKED_INDEXED_DB)):
+            for query in ('', '?session=blocked'):
+                with self.subTest(f'{case} {query}'):
+                    editor = EditorPage(run.browser, run.server.url + query, run.pictures, blocked)
+                    self.addCleanup(editor.close)
+                    self.assertTrue(editor.started(), 'the page showed no first picture')
+                    notice = editor.page.wait_until(
+                        "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent")
+                    self.assertTrue((notice or '').startswith('Nothing of this drawing is kept: this browser does not'
+                                                              ' let the page keep anything'), notice)
+                    self.assertIn('Access is denied for this document.', notice)
+                    a, b = (100, 90), (260, 200)
+                    editor.draw('rectangle', a, b)
+                    self.assertEqual(editor.wait_for_screen([element('rectangle', a, b)]), '')
+
+
+def longest_session(path):
+    """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
+    MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
+    pointer moving, as a day at the page would leave it."""
+    most_bytes, most_steps = 64 << 20, 4_000_000
+    drawing = ['key alt+r', 'move 60 50', 'down left', 'move 200 160', 'up left', 'key alt+e', 'move 300 200',
+               'down left', 'move 560 420', 'up left', 'key alt+l', 'move 40 400', 'down left; move 600 60',
+               'up left', 'key alt+s']
+    moves = most_steps - sum(len(line.split(';')) for line in drawing)
+    text = SESSION_HEADER + ''.join(line + '\n' for line in drawing)
+    text += ''.join(f'move {100 + i % 400} {100 + i * 7 % 300}\n' for i in range(moves))
+    comment = '# the pointer rested here\n'
+    room = most_bytes - len(text)
+    text += comment * (room // len(comment) - 1)
+    text += '#' * (most_bytes - len(text) - 1) + '\n'
+    assert len(text) == most_bytes
+    with open(path, 'w') as file:
+        file.write(text)
+
+
+class LongestSession(PageTest):
+    """The longest session a script may be opens in the page, and the page
+    says at once that it keeps no more."""
+    PATIENCE = 180
+
+    def test_a_session_at_every_limit_opens_as_diagram_replay_shows_it_and_is_full(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'longest.session')
+            longest_session(path)
+            run.served['/longest.session'] = path
+            self.addCleanup(run.served.pop, '/longest.session')
+            name = f'longest-{os.getpid()}'
+            plant_served_session(self.editor.page, name, '/longest.session')
+            opened_at = time.monotonic()
+            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.assertTrue(self.editor.page.wait_until('window.presents.length > 0', self.PATIENCE),
+                            'the page showed no first picture')
+            sys.stderr.write(f'opened in {time.monotonic() - opened_at:.1f} s ')
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
+        self.editor.type(ALT_R)
+        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
+
+
+# Where a new editor's cursor starts.
+CENTRE = (320, 240)
+
+
+# Steps that the window program, given the session, would append to it.
+NATIVE_STEPS = ['key alt+r', 'move 400 300', 'down left', 'move 450 350', 'move 520 420', 'up left', 'move 600 60']
+
+
+class KeptDrawing(PageTest):
+    """The page without a named session: its drawing is kept all the same."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def click(self, element_id):
+        self.editor.page.click(*self.editor.centre_of(element_id), 'left')
+
+    def ended_by_esc(self):
+        self.editor.type(ESC)
+        self.editor.type(ESC)
+        self.assertTrue(self.editor.ended_text().startswith('The editor has ended.'), self.editor.ended_text())
+
+    def reloaded_by(self, element_id):
+        self.click(element_id)
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+    # A reload, and a stray Esc then "Start again", bring it back; only a
+    # new drawing, asked for twice once the editor has ended, throws it away.
+    def test_a_reload_or_a_stray_esc_keeps_the_drawing_until_a_new_one_is_chosen(self):
+        a, b = (80, 90), (300, 250)
+        self.editor.draw('rectangle', a, b)
+        drawn = [element('rectangle', a, b)]
+        self.expect_screen(drawn, 'drawn')
+        self.editor.reload()
+        self.start()
+        self.expect_screen(drawn, 'back after a reload')
+        self.ended_by_esc()
+        self.reloaded_by('restart')
+        self.expect_screen(drawn, 'back after Esc and "Start again"')
+        self.ended_by_esc()
+        self.click('new-drawing')
+        self.assertTrue(self.editor.page.evaluate("!document.getElementById('new-drawing-sure').hidden"),
+                        'one click only asks')
+        self.reloaded_by('new-drawing-sure')
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'a new drawing')
+        self.editor.reload()
+        self.start()
+        self.expect_screen([], 'and it is the one kept')
+
+    # The page's own drawing refused, for its stored pieces or by the
+    # editor: downloaded as it is stored, left as it is while another
+    # session is drawn in, then thrown away, which starts it afresh.
+    def test_a_refused_drawing_offers_its_download_another_session_and_its_throwing_away(self):
+        start, rest = SESSION_HEADER + 'key alt+r\nmove 1', '00 100\nfly away\n'
+        for case, planted, stored in (
+                ('a piece missing', {'moved': [([0], start), ([2], rest)]}, start + rest),
+                ('refused by the editor', {'moved': [([0], start), ([1], rest)]}, start + rest)):
+            with self.subTest(case):
+                plant_session(self.editor.page, 'drawing', **planted)
+                before = raw_session(self.editor.page, 'drawing')
+                self.editor.page.open(run.server.url)
+                self.assertIn('diagram: session "drawing": ', self.editor.ended_text())
+                self.assertTrue(self.editor.page.evaluate("document.getElementById('restart').hidden"))
+                with tempfile.TemporaryDirectory() as folder:
+                    run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+                    self.click('download-session')
+                    path = os.path.join(folder, downloaded(folder, '.diagram'))
+                    self.assertEqual(os.path.basename(path), 'drawing.diagram')
+                    with open(path) as file:
+                        self.assertEqual(file.read(), stored)
+                self.reloaded_by('another-session')
+                self.assertEqual(self.editor.page.evaluate('location.search'), '?session=drawing-2')
+                self.editor.draw('line', (10, 10), (60, 40))
+                self.expect_screen([element('line', (10, 10), (60, 40))], 'another session')
+                self.assertEqual(raw_session(self.editor.page, 'drawing'), before, 'the refused one left as it was')
+                self.editor.page.open(run.server.url)
+                self.editor.ended_text()
+                self.reloaded_by('new-drawing-sure')
+                self.editor.pointer = CENTRE
+                self.expect_screen([], 'thrown away, the drawing starts afresh')
+                forget_drawings(self.editor.page, run.server.url)
+
+    # A throw-away cut short between its steps, as by the tab's end, is
+    # finished by the next opening: never half a session, never one that
+    # no longer opens.
+    def test_a_drawing_thrown_away_is_gone_whole_even_if_the_tab_ends_midway(self):
+        text = SESSION_HEADER + 'key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\n'
+        text += '# the pointer rested here\n' * 700
+        plant_session(self.editor.page, 'drawing', moved=[([0], text[:16384])],
+                      open_pieces=json.dumps({'first': 1, 'texts': [text[16384:]]}))
+        self.editor.reload()
+        self.start()
+        self.editor.pointer = (200, 150)
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the drawing opens')
+        self.ended_by_esc()
+        self.click('new-drawing')
+        self.editor.page.evaluate("(() => { const remove = Storage.prototype.removeItem;"
+                                  " Storage.prototype.removeItem = function (key) {"
+                                  " if (key.startsWith('diagram-open:')) throw new Error('the tab ended here');"
+                                  " return remove.call(this, key); }; })()")
+        self.click('new-drawing-sure')
+        deadline = time.monotonic() + PATIENCE
+        while raw_session(self.editor.page, 'drawing')['moved'] and time.monotonic() < deadline:
+            time.sleep(0.05)
+        self.editor.reload()
+        self.start()
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'thrown away whole')
+        self.assertEqual(self.editor.page.evaluate("Object.keys(localStorage).filter(key => key.startsWith('diagram-')"
+                                                   " && !key.startsWith('diagram-open:'))"), [])
+
+    # Downloaded once the editor has ended, continued as the window program
+    # would continue it, and opened in the page again from the disk, by the
+    # file picker and by a drop: the same picture as diagram-replay's at
+    # each step.
+    def test_a_session_downloaded_continued_natively_and_opened_again_shows_the_same_picture(self):
+        self.editor.draw('line', (40, 50), (300, 200))
+        self.editor.draw('ellipse', (320, 60), (600, 260))
+        self.editor.point_to((200, 400))
+        drawn = self.editor.wait_for_screen([element('line', (40, 50), (300, 200)),
+                                             element('ellipse', (320, 60), (600, 260))], with_cursor=False)
+        self.assertEqual(drawn, '')
+        shown = self.editor.screen()
+        self.ended_by_esc()
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.click('download-session')
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.assertEqual(os.path.basename(path), 'drawing.diagram')
+            self.assertEqual(differences(shown, replayed_file(path)), '', 'downloaded')
+            with open(path, 'a') as file:
+                file.write('\n'.join(NATIVE_STEPS) + '\n')
+            continued = replayed_file(path)
+            self.open_by_picker(path)
+            self.assertEqual(self.editor.page.evaluate('location.search'), '?session=drawing-2')
+            self.assertEqual(self.editor.wait_for_picture(continued, None), '', 'opened by the file picker')
+            self.open_by_drop(path, 'continued.session')
+            self.assertEqual(self.editor.page.evaluate('location.search'), '?session=continued')
+            self.assertEqual(self.editor.wait_for_picture(continued, None), '', 'opened by a drop')
+
+    # Checked whole before anything is kept of it: the page's storage holds
+    # what it held, and the page stays where it was.
+    def test_a_file_that_is_no_session_is_refused_and_nothing_is_kept_of_it(self):
+        header = SESSION_HEADER.encode()
+        long_lines = b'move 100 100\n' * ((80 << 20) // 13)
+        for name, content, why in (
+                ('notes.session', b'key alt+l\n', 'it does not begin with "# diagram session"'),
+                ('long.session', header + long_lines, 'it is longer than a session may be (64 MiB)'),
+                ('nul.session', header + b'key alt+l\n\0\n', 'it holds a NUL character'),
+                ('binary.session', header + bytes(range(128, 256)), 'it is not UTF-8 text'),
+                ('unknown.session', header + b'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
+            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+                path = os.path.join(folder, name)
+                with open(path, 'wb') as file:
+                    file.write(content)
+                before = stored_keys(self.editor.page)
+                self.editor.page.evaluate("document.getElementById('session-notice').textContent = ''")
+                self.editor.page.call('DOM.getDocument')
+                self.set_picked(path)
+                said = self.editor.page.wait_until("document.getElementById('session-notice').textContent")
+                self.assertEqual(said, f'"{name}" is not a diagram session ({why}): nothing was opened.')
+                self.assertEqual(self.editor.page.evaluate('location.search'), '')
+                self.assertEqual(stored_keys(self.editor.page), before)
+
+    def set_picked(self, path):
+        picker = self.editor.page.call('Runtime.evaluate', expression="document.getElementById('session-file')")
+        self.editor.page.call('DOM.setFileInputFiles', files=[path], objectId=picker['result']['objectId'])
+
+    def open_by_picker(self, path):
+        self.set_picked(path)
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+    def open_by_drop(self, path, name):
+        with open(path) as file:
+            text = file.read()
+        self.editor.page.evaluate(
+            f'(() => {{ const files = new DataTransfer(); files.items.add(new File([{json.dumps(text)}],'
+            f' {json.dumps(name)})); document.body.dispatchEvent(new DragEvent("drop",'
+            ' {dataTransfer: files, bubbles: true, cancelable: true})); })()')
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+
+
+class NamedSessionAfresh(PageTest):
+    query = '?session=afresh'
+
+    def test_a_named_session_starts_afresh_under_its_name(self):
+        self.start()
+        self.editor.draw('line', (100, 100), (200, 200))
+        self.expect_screen([element('line', (100, 100), (200, 200))], 'drawn')
+        self.editor.type(ESC)
+        self.editor.type(ESC)
+        self.assertIsNotNone(self.editor.ended_text())
+        for element_id in ('new-drawing', 'new-drawing-sure'):
+            self.editor.page.click(*self.editor.centre_of(element_id), 'left')
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+        self.assertEqual(self.editor.page.evaluate('location.search'), self.query)
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'the session afresh')
+
+
+# Whether the program itself would open a session of the name, asked as
+# the page asks it of a file's text: the rule apart from the page's own.
+PROGRAM_TAKES_NAME = r'''
+(name => new Promise(resolve => createDiagram({
+  sessionStore: SessionStore.trial(''),
+  arguments: ['--check-session', name],
+  instantiateWasm: (imports, receive) => {
+    programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)));
+    return {};
+  },
+  print: () => {},
+  printErr: () => {},
+  onExit: status => resolve(status === 0),
+})))(%s)
+'''
+
+
+NAME_RULE = "diagram: a session's name is 1 to 64 letters, digits, '.', '_' or '-'"
+
+
+class SessionNames(PageTest):
+    # One rule for a session's name in the page and in the program: the
+    # page refuses the names that the program refuses before it keeps
+    # anything, a NUL included, which the program's arguments cannot hold.
+    def test_the_page_takes_exactly_the_session_names_that_the_program_takes(self):
+        self.start()
+        names = ['a', 'a' * 64, 'a' * 65, 'A.b_c-9', 'a b', 'caf\u00e9', 'a/b', 'a:b', '', '..', '-']
+        page_takes = self.editor.page.evaluate(f'{json.dumps(names)}.map(SessionStore.fitName)')
+        program_takes = [self.editor.page.evaluate(PROGRAM_TAKES_NAME % json.dumps(name), wait=True) for name in names]
+        self.assertEqual(list(zip(names, page_takes)), list(zip(names, program_takes)))
+        self.assertEqual(page_takes, [True, True, False, True, False, False, False, False, False, True, True])
+        before = stored_keys(self.editor.page)
+        for query, name in (('?session=' + 'a' * 65, 'a' * 65), ('?session=a%00b', 'a\0b'), ('?session=', '')):
+            with self.subTest(name):
+                self.editor.page.open(run.server.url + query)
+                self.assertEqual(self.editor.ended_text(), NAME_RULE)
+                self.assertEqual(stored_keys(self.editor.page), before, 'nothing kept')
+
+    # A file's name over the longest a session's may be is cut to it, and
+    # then to leave room for the -2 of a name taken.
+    def test_a_file_with_a_long_name_opens_under_a_name_cut_to_fit(self):
+        self.start()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'x' * 70 + '.session')
+            with open(path, 'w') as file:
+                file.write(SESSION_HEADER + 'key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\n')
+            for name in ('x' * 64, 'x' * 62 + '-2'):
+                with self.subTest(name):
+                    self.editor.page.call('DOM.getDocument')
+                    picker = self.editor.page.call('Runtime.evaluate',
+                                                   expression="document.getElementById('session-file')")
+                    self.editor.page.call('DOM.setFileInputFiles', files=[path],
+                                          objectId=picker['result']['objectId'])
+                    self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+                    self.start()
+                    self.assertEqual(self.editor.page.evaluate('location.search'), f'?session={name}')
+                    self.editor.pointer = (200, 150)
+                    self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the file opened')
