@@ -5,9 +5,10 @@
 
 #include "app/command_line.h"
 #include "app/default_drawing.h"
+#include "app/drawing_copy.h"
 #include "app/picture_drawing.h"
 #include "app/process_start.h"
-#include "app/startup.h"
+#include "app/program.h"
 #include "platform/runtime.h"
 #include "platform/session/printable.h"
 #include "platform/session/session_file.h"
@@ -45,7 +46,8 @@ const ProgramCommandLine Arguments(
     "\n"
     "PrintScreen saves the screen as diagram-DATE-TIME.png in the current folder,\n"
     "or in the pictures folder when that is the home folder or / or cannot be\n"
-    "written.\n"
+    "written; Shift+PrintScreen saves the drawing there as diagram-DATE-TIME.svg\n"
+    "and .png, without the cursor, each carrying the session.\n"
     "\n"
     "Exit status: 0 when the editor ends, 1 when the screen cannot be opened,\n"
     "2 for a wrong command line or a session file that cannot be used, 3 when\n"
@@ -59,6 +61,7 @@ struct SessionChoice {
   std::string path;
   bool fresh = false;
   bool none = false;
+  std::string kept;  // the session file opened
 };
 
 // The options into the window's, and the session's path; the reason when
@@ -132,7 +135,7 @@ void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::Session
 // Reads the session so far, which the window replays before anything is
 // shown, and keeps the file open to append to; a file made for it goes again
 // when no window opens. Returns why it cannot be used; empty when it can.
-std::string openSession(const SessionChoice& choice, platform::WindowOptions& options) {
+std::string openSession(SessionChoice& choice, platform::WindowOptions& options) {
   std::string path = choice.path;
   if (!path.empty() && picture_drawing::isPicture(path)) {
     const platform::Result<std::string> opened = picture_drawing::open(path);
@@ -147,6 +150,7 @@ std::string openSession(const SessionChoice& choice, platform::WindowOptions& op
     if (!kept) return kept.reason();
     path = *kept;
   }
+  choice.kept = path;
   platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
@@ -174,6 +178,11 @@ int main(int argc, char** argv) {
   if (!session.none) {
     if (const std::string refused = openSession(session, options); !refused.empty()) return refuse(refused);
   }
+  static const Drawing* drawing = nullptr;
+  options.drawing = [path = session.kept] { return drawingCopy(*drawing, path); };
   platform::useWindowHost(std::move(options));
-  return runDiagram();
+  Program program;
+  drawing = &program.editor().document();
+  program.run();
+  return 0;
 }

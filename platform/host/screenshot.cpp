@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "platform/files/output_file.h"
 #include "platform/files/png_file.h"
 #include "platform/host/environment.h"
 #include "platform/session/printable.h"
@@ -115,17 +117,31 @@ std::string screenshotName(const std::tm& time, int attempt) {
   return name + ".png";
 }
 
-Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vector<std::string>& folders,
-                                    const std::tm& time) {
+namespace {
+
+// The PNG's path with another extension.
+std::string withExtension(const std::string& png, const char* extension) {
+  return png.substr(0, png.size() - 4) + extension;
+}
+
+// The first folder where save(path) succeeds for a screenshot's name that
+// is free there, with each of extensions in place of .png.
+template <class Save>
+Result<SavedPicture> saveInFolders(const std::vector<std::string>& folders, const std::tm& time,
+                                   const std::vector<const char*>& extensions, Save&& save) {
+  const auto taken = [&](const std::string& path) {
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&](const char* extension) { return exists(withExtension(path, extension)); });
+  };
   std::string skipped;
   for (const std::string& folder : folders) {
     int attempt = 1;
-    while (attempt <= MaxAttempts && exists(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
+    while (attempt <= MaxAttempts && taken(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
     if (attempt > MaxAttempts) {
       return Failure{"too many screenshots named " + inFolder(folder, screenshotName(time, 1)) + " already"};
     }
     const std::string path = inFolder(folder, screenshotName(time, attempt));
-    const Result<void> saved = savePng(picture, path);
+    const Result<void> saved = save(path);
     if (saved) return SavedPicture{path, skipped};
     const std::string why = "cannot write " + path + ": " + saved.reason();
     skipped += (skipped.empty() ? "" : "; ") + why;
@@ -135,11 +151,44 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vecto
   return Failure{folders.empty() ? "no folder to save it in" : skipped};
 }
 
-Result<SavedPicture> saveScreenshot(const Framebuffer& picture) {
+std::tm localNow() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), local);
+  return local;
+}
+
+Result<void> saveText(const std::string& text, const std::string& path) {
+  const Result<std::unique_ptr<OutputFile>> file = openOutputFile(path);
+  if (!file) return file.failure();
+  if (!(*file)->write(text.data(), text.size()) || !(*file)->commit()) return (*file)->failure();
+  return {};
+}
+
+}  // namespace
+
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vector<std::string>& folders,
+                                    const std::tm& time) {
+  return saveInFolders(folders, time, {".png"},
+                       [&](const std::string& path) { return savePng(picture, path); });
+}
+
+Result<SavedPicture> saveDrawing(const Framebuffer& screen, const DrawingCopy& copy,
+                                 const std::vector<std::string>& folders, const std::tm& time) {
+  return saveInFolders(folders, time, {".png", ".svg"}, [&](const std::string& path) -> Result<void> {
+    if (Result<void> saved = saveText(copy.svg, withExtension(path, ".svg")); !saved) return saved;
+    const Result<std::unique_ptr<OutputFile>> file = openOutputFile(path);
+    if (!file) return file.failure();
+    return savePng(screen, **file, {1, copy.session});
+  });
+}
+
+Result<SavedPicture> saveDrawing(const Framebuffer& screen, const DrawingCopy& copy) {
+  return saveDrawing(screen, copy, pictureFolders(PictureSurroundings::ofProcess()), localNow());
+}
+
+Result<SavedPicture> saveScreenshot(const Framebuffer& picture) {
+  return saveScreenshot(picture, pictureFolders(PictureSurroundings::ofProcess()), localNow());
 }
 
 void printScreen(const Framebuffer& picture, const std::function<void(const std::string&)>& tell) {
@@ -151,6 +200,20 @@ void printScreen(const Framebuffer& picture, const std::function<void(const std:
   }
   tell("saved " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
   std::printf("%s\n", saved->path.c_str());
+  std::fflush(stdout);
+}
+
+void printDrawing(const Framebuffer& screen, const DrawingCopy& copy,
+                  const std::function<void(const std::string&)>& tell) {
+  const Result<SavedPicture> saved = saveDrawing(screen, copy);
+  if (!saved) {
+    tell("cannot save the drawing: " + saved.reason());
+    sayOnStderr("cannot save the drawing: " + saved.reason());
+    return;
+  }
+  const std::string svg = withExtension(saved->path, ".svg");
+  tell("saved " + svg + " and " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
+  std::printf("%s\n%s\n", svg.c_str(), saved->path.c_str());
   std::fflush(stdout);
 }
 

@@ -52,4 +52,23 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture);
 // that waits for it, or the reason on standard error.
 void printScreen(const Framebuffer& picture, const std::function<void(const std::string&)>& tell);
 
+// The drawing as the program that knows it gives it, to be saved beside the
+// screen.
+struct DrawingCopy {
+  std::string svg;      // the SVG document
+  std::string session;  // compressed, as a picture carries it; empty: none
+};
+
+// Saves the drawing as NAME.svg and the screen (as given: without the
+// cursor) as NAME.png, carrying the session, in the first of folders that
+// takes both, NAME as a screenshot's and neither over a file. Returns the
+// PNG's path; the SVG's is the same with .svg.
+Result<SavedPicture> saveDrawing(const Framebuffer& screen, const DrawingCopy& copy,
+                                 const std::vector<std::string>& folders, const std::tm& time);
+Result<SavedPicture> saveDrawing(const Framebuffer& screen, const DrawingCopy& copy);
+// Shift+PrintScreen on a desktop: the drawing saved now (saveDrawing), told
+// as printScreen tells, with both paths printed, the SVG's first.
+void printDrawing(const Framebuffer& screen, const DrawingCopy& copy,
+                  const std::function<void(const std::string&)>& tell);
+
 }  // namespace platform

@@ -84,7 +84,11 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
   const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
   // The firmware took this key on the PC: the program never saw it.
   if (code == SDLK_PRINTSCREEN) {
-    printScreen();
+    if ((modifiers & KMOD_SHIFT) != 0 && drawing_) {
+      printDrawing();
+    } else {
+      printScreen();
+    }
     dropText_ = true;
     return;
   }

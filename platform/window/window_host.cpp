@@ -165,7 +165,10 @@ int fittingScale(int asked) {
 }  // namespace
 
 WindowHost::WindowHost(WindowOptions options)
-    : PacedHost(std::move(options.session)), scale_(options.scale), fullScreen_(options.fullScreen) {
+    : PacedHost(std::move(options.session)),
+      scale_(options.scale),
+      fullScreen_(options.fullScreen),
+      drawing_(std::move(options.drawing)) {
   endAtSignals(wakeForSignal);
 }
 
@@ -296,6 +299,12 @@ void WindowHost::present() {
 void WindowHost::printScreen() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
   platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });
+}
+
+void WindowHost::printDrawing() {
+  if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
+  platform::printDrawing(framebuffer_, drawing_(),
+                         [this](const std::string& text) { showNotice(Notice::Picture, text); });
 }
 
 void WindowHost::showNotice(Notice about, const std::string& text) {

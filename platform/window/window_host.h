@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/paced_host.h"
+#include "platform/host/screenshot.h"
 #include "platform/session/session_recorder.h"
 #include "platform/window/window_buttons.h"
 #include "platform/window/window_layout.h"
@@ -30,6 +31,9 @@ struct WindowOptions {
   // then every input handed over from the window is kept, when there is a
   // recorder.
   KeptSession session;
+  // The drawing that Shift+PrintScreen saves beside the screen; without it
+  // the key saves the screen alone.
+  std::function<DrawingCopy()> drawing;
 };
 
 // The screen in a real window: SDL events handed to the loop at its pace,
@@ -70,12 +74,15 @@ class WindowHost final : public PacedHost {
   void moveTo(int windowX, int windowY);
   void toggleFullScreen();
   void printScreen();
+  // Shift+PrintScreen: the drawing as SVG and the screen without the cursor.
+  void printDrawing();
   WindowLayout layout() const;
   [[noreturn]] void quit();
 
   int scale_;
   bool fullScreen_;
   WindowNotice notice_;
+  std::function<DrawingCopy()> drawing_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.

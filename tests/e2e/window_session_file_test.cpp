@@ -266,6 +266,32 @@ TEST_F(SessionWindowTest, PrintScreenSavesTheShownScreenAsAPictureAndNamesIt) {
   EXPECT_EQ(keys, (std::vector<std::string>{"key alt+e", "key alt+r"}));
 }
 
+// Shift+PrintScreen saves the drawing beside the screen: an SVG and a PNG of
+// one name, the PNG the screen without the cursor, both carrying the session
+// (each replays to that screen), named in the title and on standard output.
+TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCursor) {
+  start();
+  make(XK_r, RectA, RectB);
+  editor->pointTo(Point(100, 100));
+  settled({element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  ASSERT_TRUE(editor->type(XK_Print, {XK_Shift_L})) << "the X server has no PrintScreen key";
+  const auto svg = editor->process().readLine(Clock::now() + Patience);
+  const auto png = editor->process().readLine(Clock::now() + Patience);
+  ASSERT_TRUE(svg.has_value() && png.has_value()) << "no names printed";
+  EXPECT_TRUE(svg->starts_with("diagram-") && svg->ends_with(".svg")) << *svg;
+  EXPECT_EQ(*png, svg->substr(0, svg->size() - 4) + ".png");
+  EXPECT_EQ(editor->waitForTitle(*png), "diagram - saved " + *svg + " and " + *png);
+  platform::Framebuffer saved;
+  ASSERT_TRUE(platform::loadPng(folder + "/" + *png, saved)) << *png;
+  EXPECT_EQ(differences(saved, pictureOf({element(Kind::Rectangle, RectA, RectB)})), "")
+      << "the rectangle alone, no cursor";
+  EXPECT_NE(fileText(folder + "/" + *svg).find("<rect x="), std::string::npos);
+  closeWindow();
+  for (const std::string& picture : {*svg, *png}) {
+    EXPECT_EQ(differences(replayed(folder + "/" + picture), replayed(session)), "") << picture;
+  }
+}
+
 // Two pictures within one second: the second takes another name.
 TEST_F(SessionWindowTest, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
   start();
