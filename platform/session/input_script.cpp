@@ -15,10 +15,14 @@ constexpr long MaxCoordinate = 32767;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+std::string_view trimEnd(std::string_view text) {
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
+}
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  return trimEnd(text);
 }
 
 // The pieces of text between separators, one at a time: a long line costs
@@ -286,12 +290,14 @@ ScriptSize sizeOf(const InputScript& script) {
 
 void ScriptReader::read(std::string_view text) {
   for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    const std::string_view line = text.substr(0, end);
     if (open_.empty()) {
-      lineEnded(text.substr(0, end));
+      lineEnded(line, trimEnd(line).ends_with(CutMark));
     } else {
-      keepOpen(text.substr(0, end));
-      lineEnded(open_);
+      keepOpen(line);
+      lineEnded(open_, trimEnd(tail_).ends_with(CutMark));
       open_.clear();
+      tail_.clear();
     }
     text.remove_prefix(end + 1);
   }
@@ -301,29 +307,43 @@ void ScriptReader::read(std::string_view text) {
 // Only the text before a '#' is read, so a long comment held over from one
 // piece to the next costs no memory.
 void ScriptReader::keepOpen(std::string_view text) {
+  keepTail(text);
   if (open_.find('#') != std::string::npos) return;
   const std::size_t mark = text.find('#');
   open_.append(mark == std::string_view::npos ? text : text.substr(0, mark + 1));
 }
 
+void ScriptReader::keepTail(std::string_view text) {
+  const std::string_view content = trimEnd(text);
+  if (!content.empty()) {
+    tail_.append(content.substr(content.size() - std::min(content.size(), CutMark.size())));
+    tail_.erase(0, tail_.size() - std::min(tail_.size(), CutMark.size()));
+  }
+  if (content.size() < text.size() && !tail_.ends_with(' ')) tail_ += ' ';
+}
+
+bool ScriptReader::discardOpen() const { return statementOf(open_) == "discard"; }
+
 void ScriptReader::end(LastLine last) {
   if (last == LastLine::Counts) {
-    lineEnded(open_);
-  } else if (statementOf(open_) == "discard") {
+    lineEnded(open_, trimEnd(tail_).ends_with(CutMark));
+  } else if (discardOpen()) {
     // Once a repair ends it, this line is a discard that takes the line
     // above with it: so it does now, and every opening reads the same.
     holding_ = false;
   }
   open_.clear();
+  tail_.clear();
   if (holding_) add(held_, lines_);
   holding_ = false;
 }
 
 // A line cut short is never read: what it would say is unknown.
-void ScriptReader::lineEnded(std::string_view line) {
+void ScriptReader::lineEnded(std::string_view line, bool marked) {
+  if (lines_ == 0 && line.starts_with(ByteOrderMark)) line.remove_prefix(ByteOrderMark.size());
   if (holding_ && statementOf(line) != "discard") add(held_, lines_);
-  held_.assign(line);
-  holding_ = true;
+  holding_ = !marked;
+  if (holding_) held_.assign(line);
   ++lines_;
 }
 

@@ -39,6 +39,14 @@ inline constexpr std::size_t MaxScriptBytes = 64 * 1024 * 1024;
 inline constexpr std::size_t MaxScriptBoundaries = 4'000'000;
 inline constexpr std::size_t MaxScriptSteps = 4'000'000;
 
+// Ends a line that a crash cut short, whatever the line holds (even in a
+// comment): the line no longer counts. Appended as it stands, with a line
+// end, it is the whole repair, so that however much of it is written the
+// line never counts; a reader that knows no such mark refuses the line.
+inline constexpr std::string_view CutMark = ";discard";
+// A text may begin with it (a byte-order mark, as some editors write).
+inline constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
 struct ScriptError : std::runtime_error {
   ScriptError(int line, const std::string& message);
   int line;
@@ -75,10 +83,13 @@ class ScriptReader final {
   int lines() const { return lines_; }
   // Whether text follows the last newline.
   bool lineOpen() const { return !open_.empty(); }
+  // Whether that text is a discard: a repair cut short.
+  bool discardOpen() const;
 
  private:
   void keepOpen(std::string_view text);
-  void lineEnded(std::string_view line);
+  void keepTail(std::string_view text);
+  void lineEnded(std::string_view line, bool marked);
   void add(std::string_view line, int number);
   void addBoundaries(std::size_t count, int number);
 
@@ -96,6 +107,9 @@ class ScriptReader final {
   std::string held_;
   bool holding_ = false;
   std::string open_;  // after the last newline, up to a '#'
+  // The open line's last bytes, enough to see CutMark; one blank stands for
+  // a run of blanks.
+  std::string tail_;
 };
 
 // Throws ScriptError naming the first line it cannot read. Takes time in

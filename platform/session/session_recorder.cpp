@@ -19,10 +19,27 @@ std::string waitLines(std::size_t waits) {
   return text;
 }
 
+// A file whose lines end in "\r\n" goes on as it began, for the editors
+// that show it.
+std::string withLineEnds(const std::string& lines, std::string_view lineEnd) {
+  if (lineEnd == "\n") return lines;
+  std::string text;
+  text.reserve(lines.size() + lines.size() / 8);
+  for (const char c : lines) {
+    if (c == '\n') {
+      text += lineEnd;
+    } else {
+      text += c;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
-SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded)
-    : log_(std::move(log)), recorded_(recorded) {}
+SessionRecorder::SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded,
+                                 std::string_view lineEnd)
+    : log_(std::move(log)), recorded_(recorded), lineEnd_(lineEnd) {}
 
 void SessionRecorder::passBegins() {
   if (pending_.empty() || holdBack()) return;
@@ -97,8 +114,9 @@ void SessionRecorder::add(const std::vector<InputStep>& steps, std::optional<Pro
   waits_ = 0;
 }
 
-void SessionRecorder::write(const std::string& text, std::size_t boundaries, std::size_t steps) {
-  if (ended_ || text.empty()) return;
+void SessionRecorder::write(const std::string& lines, std::size_t boundaries, std::size_t steps) {
+  if (ended_ || lines.empty()) return;
+  const std::string text = withLineEnds(lines, lineEnd_);
   if (log_->size() + text.size() > MaxScriptBytes - RepairRoom ||
       recorded_.boundaries + boundaries > MaxScriptBoundaries || recorded_.steps + steps > MaxScriptSteps) {
     stop("full: a session holds no more than a script may");
@@ -127,15 +145,15 @@ void SessionRecorder::tell(const std::string& notice) {
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read) {
   const ScriptSize recorded = sizeOf(read.script);
-  return keepSession(std::move(log), read.warning, recorded, std::move(read.script), nullptr);
+  return keepSession(std::move(log), read.warning, recorded, std::move(read.script), nullptr, read.lineEnd);
 }
 
 KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
-                        InputScript opening, std::unique_ptr<ScriptSource> rest) {
+                        InputScript opening, std::unique_ptr<ScriptSource> rest, std::string_view lineEnd) {
   if (!warning.empty()) sayOnStderr(warning);
   KeptSession kept;
   kept.opening = ScriptPlayer(std::move(opening), std::move(rest));
-  kept.recorder = std::make_unique<SessionRecorder>(std::move(log), recorded);
+  kept.recorder = std::make_unique<SessionRecorder>(std::move(log), recorded, lineEnd);
   return kept;
 }
 

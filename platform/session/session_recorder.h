@@ -42,8 +42,8 @@ struct ProgramState {
 // of the pointer's path and never anything drawn.
 class SessionRecorder final {
  public:
-  // recorded: what the log holds so far.
-  SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded);
+  // recorded: what the log holds so far; lineEnd: how its lines end.
+  SessionRecorder(std::unique_ptr<SessionLog> log, ScriptSize recorded, std::string_view lineEnd = "\n");
 
   // The loop went on to another pass: the input of the one before counts.
   void passBegins();
@@ -83,12 +83,13 @@ class SessionRecorder final {
   void writeHeld();
   void write(const std::vector<Line>& lines);
   // boundaries and steps: how many text adds.
-  void write(const std::string& text, std::size_t boundaries, std::size_t steps);
+  void write(const std::string& lines, std::size_t boundaries, std::size_t steps);
   void stop(const std::string& why);
   void tell(const std::string& notice);
 
   std::unique_ptr<SessionLog> log_;
   ScriptSize recorded_;  // in the log
+  std::string_view lineEnd_;
   std::size_t waits_ = 0;
   std::vector<Line> pending_;  // the pass under way
   std::optional<Line> held_;
@@ -108,9 +109,10 @@ struct KeptSession {
 // read: what log holds, read when it was opened; its warning is printed.
 KeptSession keepSession(std::unique_ptr<SessionLog> log, SessionText read);
 // A session read in pieces: recorded is how much log holds; opening and
-// then rest play it again.
+// then rest play it again; lineEnd: how its lines end.
 KeptSession keepSession(std::unique_ptr<SessionLog> log, const std::string& warning, ScriptSize recorded,
-                        InputScript opening, std::unique_ptr<ScriptSource> rest);
+                        InputScript opening, std::unique_ptr<ScriptSource> rest,
+                        std::string_view lineEnd = "\n");
 
 // What the host handed over since it last asked, for the session when there
 // is one: at a pass boundary, or to a read that found no byte.

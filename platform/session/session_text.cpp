@@ -3,12 +3,45 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/session/printable.h"
+
 namespace platform {
 namespace {
 
-SessionError notASession(const std::string& name) {
-  return SessionError(name + ": line 1: not a diagram session (its first line is not \"" +
+// As much of a text's start as tells whether it is a session.
+constexpr std::size_t LongestHead =
+    ByteOrderMark.size() +
+    std::max_element(SessionHeaders.begin(), SessionHeaders.end(),
+                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
+        ->size() +
+    1;
+
+// The first line as it is, control bytes and all, so that one that only
+// looks like the header shows how it differs.
+SessionError notASession(const std::string& name, std::string_view head) {
+  const bool whole = head.ends_with('\n');
+  if (whole) head.remove_suffix(1);
+  return SessionError(name + ": line 1: not a diagram session (its first line is \"" + printable(head) +
+                      "\"" + (!whole && head.size() >= LongestHead ? "..." : "") + ", not \"" +
                       std::string(SessionHeader.substr(0, SessionHeader.size() - 1)) + "\")");
+}
+
+std::string_view withoutByteOrderMark(std::string_view head) {
+  if (head.starts_with(ByteOrderMark)) head.remove_prefix(ByteOrderMark.size());
+  return head;
+}
+
+// The rest of the newest header that head, text cut short within its first
+// line, was the start of.
+std::optional<std::string_view> restOfHeader(std::string_view head) {
+  head = withoutByteOrderMark(head);
+  const bool returned = head.ends_with('\r');
+  if (returned) head.remove_suffix(1);
+  for (const std::string_view header : SessionHeaders) {
+    if (returned && header.substr(0, header.size() - 1) == head) return header.substr(head.size());
+    if (!returned && header.starts_with(head)) return header.substr(head.size());
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -17,23 +50,6 @@ SessionError sessionTooLong(const std::string& name) {
   return SessionError(name + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
                       " MiB)");
 }
-
-namespace {
-
-constexpr std::size_t LongestHeader =
-    std::max_element(SessionHeaders.begin(), SessionHeaders.end(),
-                     [](std::string_view a, std::string_view b) { return a.size() < b.size(); })
-        ->size();
-
-// The newest header that text cut short within its first line was the start of.
-std::optional<std::string_view> headerBegunBy(std::string_view head) {
-  for (const std::string_view header : SessionHeaders) {
-    if (header.starts_with(head)) return header;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
 
 SessionText readSession(std::string_view text, const std::string& name) {
   SessionReader reader(name);
@@ -44,49 +60,66 @@ SessionText readSession(std::string_view text, const std::string& name) {
 }
 
 void SessionReader::read(std::string_view piece) {
+  bytes_ += piece.size();
   if (!known_) {
     piece.remove_prefix(takeHead(piece));
-    if (!head_.ends_with('\n') && head_.size() < LongestHeader) return;
+    if (!head_.ends_with('\n') && head_.size() < LongestHead) return;
     startLines();
   }
   readLines(piece);
 }
 
-// The first line, or as much as the longest header, whichever ends first.
+// The first line, or as much as the longest head, whichever ends first.
 std::size_t SessionReader::takeHead(std::string_view piece) {
   const std::size_t end = piece.find('\n');
   const std::size_t line = end == std::string_view::npos ? piece.size() : end + 1;
-  const std::size_t taken = std::min(line, LongestHeader - head_.size());
+  const std::size_t taken = std::min(line, LongestHead - head_.size());
   head_.append(piece.substr(0, taken));
   return taken;
 }
 
 SessionText SessionReader::end() {
   SessionText read;
-  if (const auto begun = known_ ? std::nullopt : headerBegunBy(head_)) {
+  if (const auto rest = known_ ? std::nullopt : restOfHeader(head_)) {
     if (!head_.empty()) read.warning = name_ + ": line 1: cut short when its recording began; completed";
-    read.repair = begun->substr(head_.size());
+    read.repair = *rest;
+    read.lineEnd = head_.ends_with('\r') ? "\r\n" : "\n";
     return read;
   }
   if (!known_) startLines();
   const bool cut = script_.lineOpen();
+  const std::string repair = std::string(script_.discardOpen() ? "" : CutMark) + std::string(lineEnd_);
   const int lines = script_.lines();
   try {
     script_.end(ScriptReader::LastLine::Dropped);
   } catch (const ScriptError& error) {
     throw SessionError(name_ + ": " + error.what());
   }
+  read.lineEnd = lineEnd_;
   if (!cut) return read;
   read.warning = name_ + ": line " + std::to_string(lines + 1) +
                  ": cut short when its recording ended; it does not count";
-  read.repair = "\n" + std::string(DiscardLine);
+  if (bytes_ + repair.size() <= MaxScriptBytes) {
+    read.repair = repair;
+  } else {
+    read.warning += " (the session is full: the line stays as it is)";
+  }
   return read;
 }
 
 // The text's start is long enough, or all there is.
 void SessionReader::startLines() {
-  if (std::find(SessionHeaders.begin(), SessionHeaders.end(), head_) == SessionHeaders.end()) {
-    throw notASession(name_);
+  std::string_view head = withoutByteOrderMark(head_);
+  if (head.ends_with("\r\n")) {
+    lineEnd_ = "\r\n";
+    head.remove_suffix(2);
+  } else if (head.ends_with('\n')) {
+    head.remove_suffix(1);
+  }
+  if (std::none_of(SessionHeaders.begin(), SessionHeaders.end(),
+                   [head](std::string_view header) { return header.substr(0, header.size() - 1) == head; }) ||
+      !head_.ends_with('\n')) {
+    throw notASession(name_, head_);
   }
   known_ = true;
   readLines(head_);

@@ -22,21 +22,19 @@ SessionError sessionTooLong(const std::string& name);
 
 // The first line of a session, newest first: the recorder begins a session
 // with the first, and one begun by an earlier version keeps the line it has.
-// Text that begins otherwise was written by something else.
+// Either may follow a byte-order mark and end in "\r\n" (a file saved on
+// Windows). Text that begins otherwise was written by something else.
 inline constexpr std::array<std::string_view, 2> SessionHeaders = {
     "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n",
     "# diagram session: the editor's input, pass by pass (docs/input-script.md)\n",
 };
 inline constexpr std::string_view SessionHeader = SessionHeaders.front();
 
-// Written after a line that a crash cut short: the line stays but no longer
-// counts.
-inline constexpr std::string_view DiscardLine =
-    "discard  # the line above was cut short when its recording ended\n";
-// The most a repair appends to a file that holds the header: the line end
-// and the discard. A recorder keeps that much room, so that a session cut
-// short at its fullest still opens once repaired.
-inline constexpr std::size_t RepairRoom = 1 + DiscardLine.size();
+// The most a repair appends to a file that holds the header: the mark after
+// a last line cut short, and a line end of the file's kind. A recorder keeps
+// that much room, so that a session cut short at its fullest still opens
+// once repaired.
+inline constexpr std::size_t RepairRoom = CutMark.size() + 2;
 
 // What a session's text holds, read as a program opening it does.
 struct SessionText {
@@ -44,9 +42,13 @@ struct SessionText {
   // Empty, or why a line cut short does not count.
   std::string warning;
   // What to append before anything else, so that the text reads the same
-  // on every later opening: the header (or the rest of one cut short), or a
-  // discard after a last line cut short.
+  // on every later opening: the header (or the rest of one cut short), or
+  // CutMark after a last line cut short. Empty when there is no room for it
+  // within MaxScriptBytes: the text is then read as it is on every opening.
   std::string repair;
+  // How its lines end ("\r\n" when its first line does), which every line
+  // appended to it follows.
+  std::string_view lineEnd = "\n";
 };
 
 // name: what messages call the session. Throws SessionError when the text
@@ -77,6 +79,8 @@ class SessionReader final {
 
   std::string name_;
   ScriptReader script_;
+  std::size_t bytes_ = 0;  // read so far
+  std::string_view lineEnd_ = "\n";
   // The text's start, until it is long enough to tell whether it is a session.
   std::string head_;
   bool known_ = false;

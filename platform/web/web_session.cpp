@@ -109,7 +109,8 @@ Result<KeptSession> WebSession::open(std::string_view name) {
     if (const Result<void> stored = session->append(read.repair); !stored) {
       throw SessionError(label + ": cannot store it: " + stored.reason());
     }
-    return keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>());
+    return keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>(),
+                       read.lineEnd);
   } catch (const SessionError& error) {
     return Failure{error.what()};
   } catch (const std::bad_alloc&) {

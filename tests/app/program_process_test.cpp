@@ -31,7 +31,7 @@ TEST(ProgramProcess, AClosedStandardFileIsNotTakenByTheSession) {
     const ChildOutcome outcome = withoutDisplay({"--session", path}, options);
     EXPECT_EQ(outcome.status, 1) << outcome.err;
     const std::string kept = fileText(path);
-    EXPECT_TRUE(kept.starts_with(cut + "\ndiscard")) << kept;
+    EXPECT_TRUE(kept.starts_with(cut + std::string(platform::CutMark) + "\n")) << kept;
     EXPECT_EQ(kept.find("Graphics initialization error"), std::string::npos) << kept;
     EXPECT_EQ(kept.find("it does not count"), std::string::npos) << kept;
   }

@@ -34,14 +34,23 @@ bool sameSteps(const platform::InputScript& a, const platform::InputScript& b) {
 }
 
 // Text that a session could begin with is read as a program opening it
-// does, a last line cut short included; once its repair is appended it must
-// read the same, with nothing more to repair. Any other text is a script.
+// does, a last line cut short included; with any part of its repair
+// appended it must read the same, once all of it is appended with nothing
+// more to repair, and as a script too. Any other text is a script.
 std::optional<platform::InputScript> readText(std::string_view text) {
   try {
     platform::SessionText read = platform::readSession(text, "fuzzed");
-    const platform::SessionText again = platform::readSession(std::string(text) + read.repair, "repaired");
+    for (std::size_t written = 0; written < read.repair.size(); ++written) {
+      const std::string partly = std::string(text) + read.repair.substr(0, written);
+      mustHold(sameSteps(read.script, platform::readSession(partly, "partly repaired").script),
+               "a session partly repaired reads otherwise");
+    }
+    const std::string repaired = std::string(text) + read.repair;
+    const platform::SessionText again = platform::readSession(repaired, "repaired");
     mustHold(again.repair.empty() && again.warning.empty(), "a repaired session needs repairing again");
     mustHold(sameSteps(read.script, again.script), "a repaired session reads otherwise");
+    mustHold(sameSteps(read.script, platform::parseInputScript(repaired)),
+             "a repaired session replays otherwise");
     return std::move(read.script);
   } catch (const platform::SessionError&) {
   }

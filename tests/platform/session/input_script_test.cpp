@@ -112,6 +112,33 @@ TEST(InputScript, DiscardDropsTheLineBeforeIt) {
   for (const Case& c : cases) EXPECT_EQ(describe(parseInputScript(c.script)), c.boundaries) << c.script;
 }
 
+// A line that ends in ";discard", even within its comment, is a line a crash
+// cut short and then repaired: it does not count, whatever it holds, and
+// takes nothing else with it unless it is a discard itself.
+TEST(InputScript, ALineEndingInTheCutMarkDoesNotCount) {
+  struct Case {
+    const char* script;
+    std::vector<std::string> boundaries;
+  };
+  const Case cases[] = {
+      {"key a\nmo;discard\nkey b", {"bytes 97", "bytes 98"}},
+      {"key a\ntext \xFF;discard  \r\n", {"bytes 97"}},
+      {"key a\nmove 1 2 # a comment cut;discard\n", {"bytes 97"}},
+      {"key a\nmove 1 2\ndiscard  # the line;discard\nkey b\n", {"bytes 97", "bytes 98"}},
+      {"key a\nmo;disc;discard\n", {"bytes 97"}},
+      {"key a;discard\nkey b", {"bytes 98"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(describe(parseInputScript(c.script)), c.boundaries) << c.script;
+  EXPECT_THROW(parseInputScript("key a\nmove 1 2;discard x\n"), platform::ScriptError) << "only at the end";
+}
+
+// Some editors begin a text with a byte-order mark; it is no step.
+TEST(InputScript, AByteOrderMarkAtTheStartIsNoStep) {
+  EXPECT_EQ(describe(parseInputScript("\xEF\xBB\xBFkey a\r\nkey b")),
+            (std::vector<std::string>{"bytes 97", "bytes 98"}));
+  EXPECT_THROW(parseInputScript("key a\n\xEF\xBB\xBFkey b\n"), platform::ScriptError) << "only at the start";
+}
+
 TEST(InputScript, EmptyScriptHasNoBoundaries) {
   for (const char* text : {"", "\n\n", "# only a comment", " \t\r\n"}) {
     EXPECT_TRUE(parseInputScript(text).boundaries.empty()) << text;

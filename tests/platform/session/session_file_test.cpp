@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/session/session_recorder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/script_description.h"
 #include "tests/support/text_file.h"
 
 namespace {
@@ -70,7 +72,7 @@ TEST(SessionFile, ReadsWhatIsRecordedAndOnlyAppends) {
   EXPECT_EQ(boundariesIn(path), 4u);
 }
 
-// The cut line stays in the file, but a discard after it keeps it from
+// The cut line stays in the file, but the mark that ends it keeps it from
 // counting on every later start too.
 TEST(SessionFile, ALastLineCutShortDoesNotCountAndWarnsOnce) {
   const std::string path = scratchPath("cut.session");
@@ -78,7 +80,7 @@ TEST(SessionFile, ALastLineCutShortDoesNotCountAndWarnsOnce) {
   std::string warning;
   EXPECT_EQ(boundariesIn(path, &warning), 1u);
   EXPECT_NE(warning.find(path + ": line 3: cut short"), std::string::npos) << warning;
-  EXPECT_EQ(fileText(path).rfind(Header + "key alt+l\nmove 12\ndiscard", 0), 0u) << fileText(path);
+  EXPECT_EQ(fileText(path), Header + "key alt+l\nmove 12;discard\n");
   EXPECT_EQ(boundariesIn(path, &warning), 1u);
   EXPECT_EQ(warning, "") << "warned only on the start that found it";
 }
@@ -115,7 +117,7 @@ TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
   struct Case {
     const char* name;
     std::string text;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {"script", "key alt+l\nkey esc\n", "line 1: not a diagram session"},
@@ -123,6 +125,9 @@ TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
       {"notes", "# diagram sessions are kept here\n", "line 1: not a diagram session"},
       {"longer-header", Header.substr(0, Header.size() - 1) + " and more\nkey esc\n",
        "line 1: not a diagram session"},
+      {"blank-after-header", Header.substr(0, Header.size() - 1) + " \r\nkey esc\n",
+       "line 1: not a diagram session (its first line is \"" + Header.substr(0, Header.size() - 1) +
+           " \\x0D\", not \""},
       {"bad-line", Header + "key alt+l\nfly away\nkey esc\n", "line 3: unknown step \"fly\""},
       {"bad-line-before-a-cut", Header + "move 1\nmove 2 3\nmo", "line 2: move takes x and y"},
   };
@@ -133,6 +138,62 @@ TEST(SessionFile, AFileThatIsNotASessionIsRefusedAndLeftAsItWas) {
     const std::string error = refusal(path);
     EXPECT_NE(error.find(path + ": " + c.error), std::string::npos) << c.name << ": " << error;
     EXPECT_EQ(fileText(path), c.text) << c.name;
+  }
+}
+
+// A session saved by an editor on Windows (its lines ending in "\r\n", a
+// byte-order mark first, or both) is the same session: it opens, its repair
+// and every line after follow its own line ends, and a replay reads it alike.
+TEST(SessionFile, ASessionWithWindowsLineEndsOrAByteOrderMarkOpensAndGoesOnAsItBegan) {
+  struct Case {
+    const char* name;
+    std::string start;
+    std::string lineEnd;
+  };
+  const Case cases[] = {{"crlf.session", "", "\r\n"},
+                        {"bom.session", std::string(platform::ByteOrderMark), "\n"},
+                        {"bom-crlf.session", std::string(platform::ByteOrderMark), "\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = scratchPath(c.name);
+    const std::string& end = c.lineEnd;
+    const std::string text = c.start + Header.substr(0, Header.size() - 1) + end + "key alt+l" + end + "mo";
+    writeText(path, text);
+    {
+      SessionText read;
+      auto file = SessionFile::open(path, read);
+      EXPECT_EQ(describe(read.script), std::vector<std::string>{"bytes 0 38"});
+      EXPECT_NE(read.warning.find("line 3: cut short"), std::string::npos) << read.warning;
+      const platform::KeptSession kept = platform::keepSession(std::move(file), std::move(read));
+      kept.recorder->handedOver(platform::parseInputScript("move 1 2").boundaries.front());
+      kept.recorder->passBegins();
+    }
+    EXPECT_EQ(fileText(path), text + ";discard" + end + "move 1 2" + end);
+    const std::vector<std::string> recorded = {"bytes 0 38", "move 1 2"};
+    EXPECT_EQ(describe(platform::parseInputScript(fileText(path))), recorded);
+    SessionText again;
+    SessionFile::open(path, again);
+    EXPECT_EQ(describe(again.script), recorded);
+    EXPECT_EQ(again.warning, "");
+  }
+}
+
+// A cut made anywhere, or the repair of an earlier build, may leave a
+// session with no room for its repair: it opens as it is, every time, its
+// last line left out.
+TEST(SessionFile, ASessionTooFullForItsRepairOpensAsItIs) {
+  const std::string path = scratchPath("too-full.session");
+  const std::string end = "move 1 2\nmove 3";
+  const std::size_t size = platform::MaxScriptBytes - 3;
+  writeText(path, Header + "#" + std::string(size - Header.size() - 2 - end.size(), '.') + "\n" + end);
+  ASSERT_EQ(std::filesystem::file_size(path), size);
+  for (const char* opening : {"first", "second"}) {
+    SCOPED_TRACE(opening);
+    SessionText read;
+    ASSERT_NO_THROW(SessionFile::open(path, read));
+    EXPECT_EQ(describe(read.script), std::vector<std::string>{"move 1 2"});
+    EXPECT_NE(read.warning.find("cut short"), std::string::npos) << read.warning;
+    EXPECT_EQ(std::filesystem::file_size(path), size) << "left as it was";
   }
 }
 

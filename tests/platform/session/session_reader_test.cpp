@@ -32,6 +32,10 @@ const std::vector<std::string> Texts = {
     Header + "key alt+l\nfly away\nkey esc\n",
     "key esc\n" + Header,
     Header + "move 1 1\n" + std::string(300, '#') + "\nmove 2 2 # " + std::string(200, '.') + "\n",
+    Header + "key alt+l\nmove 10 2;discard\nkey esc # cut; repaired;discard  \r\nmove 1 1\n",
+    Header + "key alt+l\nmove 10 2;disc  ard\n",
+    "\xEF\xBB\xBF" + Header.substr(0, Header.size() - 1) + "\r\nkey alt+l\r\nmove 10 2\r",
+    "\xEF\xBB\xBF" + Header.substr(0, 20),
 };
 
 // The text read whole, or its refusal, as text.
@@ -86,6 +90,31 @@ TEST(SessionReader, ADiscardCutShortReadsAsItWillOnceRepaired) {
   const SessionText again = platform::readSession(text + first.repair, "s");
   EXPECT_EQ(describe(first.script), describe(platform::parseInputScript("key alt+l\n")));
   EXPECT_EQ(describe(again.script), describe(first.script));
+}
+
+// However little of a repair was written before its recording was cut
+// short again (a full disk, a file size limit), the line it repairs never
+// counts, and a replay of the repaired file reads as the session does.
+TEST(SessionReader, ARepairCutShortAnywhereLeavesTheLineItRepairsOut) {
+  const std::string before = Header + "key alt+l\n";
+  const std::vector<std::string> cuts = {
+      "move 10 2",         "text a;b", "wai", "# ended by: key es", "move 10 2\ndiscard  # the line ab",
+      "move 10 2\ndiscard"};
+  for (const std::string& cut : cuts) {
+    SCOPED_TRACE(cut);
+    const SessionText first = platform::readSession(before + cut, "s");
+    ASSERT_NE(first.repair, "");
+    for (std::size_t written = 0; written <= first.repair.size(); ++written) {
+      SCOPED_TRACE(std::to_string(written) + " bytes of the repair written");
+      const std::string text = before + cut + first.repair.substr(0, written);
+      const SessionText read = platform::readSession(text, "s");
+      EXPECT_EQ(describe(read.script), describe(first.script));
+      const SessionText again = platform::readSession(text + read.repair, "s");
+      EXPECT_EQ(again.repair, "") << "repaired for good";
+      EXPECT_EQ(describe(again.script), describe(first.script));
+      EXPECT_EQ(describe(platform::parseInputScript(text + read.repair)), describe(first.script));
+    }
+  }
 }
 
 TEST(SessionReader, CountsTheBoundariesAndStepsOfEveryPiece) {
