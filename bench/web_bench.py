@@ -3,14 +3,16 @@ from the same run: idle CPU and navigation to first picture beside an empty
 page, the bytes of every file the page's folder holds, the first picture
 and the loading line on DevTools' phone profile, the layout shift after
 the first paint, event to presented picture with 0, 1 and 1,000 elements
-selected (by mouse, and by touch with 0 and 1), and the wasm instance's
-linear memory. Prints the tables for docs/performance.md.
+selected (by mouse, and by touch with 0 and 1), the wasm instance's
+linear memory, and the opening of a long session and of a large drawing
+beside diagram-replay's. Prints the tables for docs/performance.md.
 
     web_bench.py PAGE_DIR [RUNS]"""
 
 import os
 import shutil
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
@@ -19,6 +21,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 import devtools  # noqa: E402
 from editor_page import INSTRUMENTS, PageServer, canvas_box, forget_drawings, page_point  # noqa: E402
+from generated_sessions import large_drawing, longest_session  # noqa: E402
+from session_storage import plant_served_session  # noqa: E402
 
 IDLE_SECONDS = 10
 MOTIONS = 100
@@ -314,6 +318,53 @@ def latency_figures(browser, url, selected, finger=False):
     return times, memory
 
 
+# A drawing of more elements than the page's memory holds at its start.
+LARGE_DRAWING = 50_000
+
+
+def opened_session(browser, server, name):
+    """Navigation start to the first picture of the session the server
+    serves as /NAME.session, opened in the page, in ms; and the linear
+    memory it then has. The page's thread may be busy longer than a call's
+    patience."""
+    page = open_page(browser, server.url)
+    plant_served_session(page, name, f'/{name}.session')
+    page.open(f'{server.url}?session={name}')
+    deadline = time.monotonic() + 600
+    while time.monotonic() < deadline:
+        try:
+            if page.wait_until('window.presents.length > 0', 60):
+                break
+        except devtools.DevToolsError:
+            pass
+    shown, memory = page.evaluate('[presents[0], diagramModule.HEAPU8.buffer.byteLength]')
+    page.close()
+    return shown, memory
+
+
+def opening_figures(browser, page_dir, replay, runs):
+    """For the longest session a script may be and a large drawing: the
+    page's opening (ms) and memory, and diagram-replay's run (ms)."""
+    figures = {}
+    with tempfile.TemporaryDirectory() as folder:
+        paths = {'longest': os.path.join(folder, 'longest.session'), 'large': os.path.join(folder, 'large.session')}
+        longest_session(paths['longest'])
+        with open(paths['large'], 'w') as file:
+            file.write(large_drawing(LARGE_DRAWING))
+        server = PageServer(page_dir, {f'/{name}.session': path for name, path in paths.items()})
+        for name, path in paths.items():
+            opened = [opened_session(browser, server, name) for _ in range(runs)]
+            native = []
+            for _ in range(runs):
+                started = time.monotonic()
+                subprocess.run([replay, path, os.path.join(folder, 'out.png')], check=True)
+                native.append((time.monotonic() - started) * 1000)
+            figures[name] = (median([shown for shown, _ in opened]), max(memory for _, memory in opened),
+                             median(native))
+        server.close()
+    return figures
+
+
 def report(page_dir, runs):
     with tempfile.TemporaryDirectory() as empty_dir, devtools.Browser() as browser:
         with open(os.path.join(empty_dir, 'index.html'), 'w') as file:
@@ -348,6 +399,8 @@ def report(page_dir, runs):
                 free = median([left for _, (_, left) in samples])
         editor_server.close()
         empty_server.close()
+        replay = os.path.join(page_dir, '..', 'icon-tools', 'bin', 'diagram-replay')
+        openings = opening_figures(browser, page_dir, replay, runs)
 
     print(f'## The page in headless Chromium (median of {runs} runs)')
     print()
@@ -372,8 +425,18 @@ def report(page_dir, runs):
           f' {SHIFT_WIDTH}x{SHIFT_HEIGHT} window, each file {SHIFT_LATENCY} ms late), the most of {runs} loads:'
           f' {shifts:.4f}.')
     print()
-    print(f'Linear memory of the wasm instance: {memory} bytes ({memory / 1048576:.2f} MiB); after'
-          f' {MEMORY_SELECTED:,} elements and a drag of them, {free} bytes ({free / 1048576:.2f} MiB) of its heap were still free.')
+    print(f'Linear memory of the wasm instance after {MEMORY_SELECTED:,} elements and a drag of them: {memory} bytes'
+          f' ({memory / 1048576:.2f} MiB); it could still take {free} bytes ({free / 1048576:.2f} MiB) more, up to'
+          ' its maximum.')
+    print()
+    print('| session opened | navigation start to first picture in the page, ms | diagram-replay of its file, ms |'
+          ' page / native | linear memory once open |')
+    print('| --- | --- | --- | --- | --- |')
+    for name, label in (('longest', 'at every limit of a script (64 MiB, 4,000,000 steps and passes)'),
+                        ('large', f'{LARGE_DRAWING:,} rectangles')):
+        shown, opened_memory, native = openings[name]
+        print(f'| {label} | {shown:.0f} | {native:.0f} | {shown / native:.2f}x |'
+              f' {opened_memory} bytes ({opened_memory / 1048576:.2f} MiB) |')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
           f'{MOTIONS} motions a run)')

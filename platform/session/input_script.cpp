@@ -361,7 +361,10 @@ void ScriptReader::add(std::string_view line, int number) {
     addBoundaries(static_cast<std::size_t>(parser.waitCount(words)), number);
     return;
   }
+  // Made at its length, so that a line of many steps is never copied as it
+  // grows: the page's memory would keep both copies.
   std::vector<InputStep> steps;
+  steps.reserve(std::min<std::size_t>(std::count(text.begin(), text.end(), ';'), MaxScriptSteps) + 1);
   Pieces pieces(text, ';');
   for (std::string_view step; pieces.next(step);) {
     if (trim(step).empty()) parser.fail("empty step between ';'");

@@ -10,21 +10,24 @@ namespace {
 constexpr int BytesPerPixel = 4;
 
 // The page keeps the canvas's context and an image over the pixels, which
-// lie in the module's memory; that memory never grows, so the image stays
-// valid.
+// lie in the module's memory; when that memory grows, its old buffer is
+// left empty, and the image is made again over the new one.
 // clang-format off
 EM_JS(int, openContext, (const char* selector, const void* pixels, int width, int height), {
   const canvas = document.querySelector(UTF8ToString(selector));
   const context = canvas && canvas.getContext('2d', {alpha: false});
   if (!context) return 0;
-  const data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
-  Module['screenCanvas'] = {context, image: new ImageData(data, width, height)};
+  Module['screenCanvas'] = {context, pixels, width, height, image: null};
   return 1;
 });
 
 // Each rectangle is four ints: left, top, width, height.
 EM_JS(void, putRectangles, (const int* rectangles, int count), {
   const screen = Module['screenCanvas'];
+  if (!screen.image || screen.image.data.buffer !== HEAPU8.buffer) {
+    const data = new Uint8ClampedArray(HEAPU8.buffer, screen.pixels, screen.width * screen.height * 4);
+    screen.image = new ImageData(data, screen.width, screen.height);
+  }
   for (let i = rectangles >> 2, end = i + 4 * count; i < end; i += 4) {
     screen.context.putImageData(screen.image, 0, 0, HEAP32[i], HEAP32[i + 1], HEAP32[i + 2], HEAP32[i + 3]);
   }

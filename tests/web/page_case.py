@@ -98,7 +98,6 @@ def replayed_file(script):
         return png_rgb(picture)[2]
 
 
-SESSION_HEADER = "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n"
 
 
 def program_icon(size):

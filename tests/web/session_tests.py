@@ -12,8 +12,9 @@ import unittest
 import devtools
 from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PLAIN_R, EditorPage, Key,
                          corner_handles, element, forget_drawings, png_rgb)
+from generated_sessions import SESSION_HEADER, large_drawing, longest_session
 from session_storage import plant_served_session, plant_session, raw_session, session_text, stored_keys
-from page_case import SESSION_HEADER, PageTest, downloaded, replayed, replayed_file, run
+from page_case import PageTest, downloaded, replayed, replayed_file, run
 
 
 TAB = Key('Tab', 'Tab', 9, 0, 'tab')
@@ -388,26 +389,6 @@ class BlockedStorage(unittest.TestCase):
                     self.assertEqual(editor.wait_for_screen([element('rectangle', a, b)]), '')
 
 
-def longest_session(path):
-    """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
-    MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
-    pointer moving, as a day at the page would leave it."""
-    most_bytes, most_steps = 64 << 20, 4_000_000
-    drawing = ['key alt+r', 'move 60 50', 'down left', 'move 200 160', 'up left', 'key alt+e', 'move 300 200',
-               'down left', 'move 560 420', 'up left', 'key alt+l', 'move 40 400', 'down left; move 600 60',
-               'up left', 'key alt+s']
-    moves = most_steps - sum(len(line.split(';')) for line in drawing)
-    text = SESSION_HEADER + ''.join(line + '\n' for line in drawing)
-    text += ''.join(f'move {100 + i % 400} {100 + i * 7 % 300}\n' for i in range(moves))
-    comment = '# the pointer rested here\n'
-    room = most_bytes - len(text)
-    text += comment * (room // len(comment) - 1)
-    text += '#' * (most_bytes - len(text) - 1) + '\n'
-    assert len(text) == most_bytes
-    with open(path, 'w') as file:
-        file.write(text)
-
-
 class LongestSession(PageTest):
     """The longest session a script may be opens in the page, and the page
     says at once that it keeps no more."""
@@ -430,6 +411,34 @@ class LongestSession(PageTest):
         self.editor.type(ALT_R)
         notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
         self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
+
+
+class LargeDrawing(PageTest):
+    """A drawing of more elements than the page's memory holds at its start:
+    the memory grows with it."""
+
+    def test_a_drawing_past_the_first_memory_reopens_as_diagram_replay_shows_it_and_goes_on(self):
+        text = large_drawing(50_000)
+        name = f'large-{os.getpid()}'
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'large.session')
+            with open(path, 'w') as file:
+                file.write(text)
+            run.served['/large.session'] = path
+            self.addCleanup(run.served.pop, '/large.session')
+            plant_served_session(self.editor.page, name, '/large.session')
+            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.start()
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '', 'reopened')
+            self.editor.draw('ellipse', (200, 150), (440, 330))
+            self.editor.reload()
+            self.start()
+            kept = session_text(raw_session(self.editor.page, name))
+            self.assertIn('key alt+e', kept[len(text):], 'the ellipse is kept')
+            with open(path, 'w') as file:
+                file.write(kept)
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '',
+                             'reopened with one element more')
 
 
 # Where a new editor's cursor starts.

@@ -1,0 +1,32 @@
+"""Sessions made for the page's tests and benchmarks, too large to keep in
+the tree."""
+
+SESSION_HEADER = "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n"
+
+
+def longest_session(path):
+    """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
+    MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
+    pointer moving, as a day at the page would leave it."""
+    most_bytes, most_steps = 64 << 20, 4_000_000
+    drawing = ['key alt+r', 'move 60 50', 'down left', 'move 200 160', 'up left', 'key alt+e', 'move 300 200',
+               'down left', 'move 560 420', 'up left', 'key alt+l', 'move 40 400', 'down left; move 600 60',
+               'up left', 'key alt+s']
+    moves = most_steps - sum(len(line.split(';')) for line in drawing)
+    text = SESSION_HEADER + ''.join(line + '\n' for line in drawing)
+    text += ''.join(f'move {100 + i % 400} {100 + i * 7 % 300}\n' for i in range(moves))
+    comment = '# the pointer rested here\n'
+    room = most_bytes - len(text)
+    text += comment * (room // len(comment) - 1)
+    text += '#' * (most_bytes - len(text) - 1) + '\n'
+    assert len(text) == most_bytes
+    with open(path, 'w') as file:
+        file.write(text)
+
+
+def large_drawing(count):
+    """The text of a session that draws count rectangles, of many sizes all
+    over the screen."""
+    return SESSION_HEADER + ''.join(
+        f'key alt+r\nmove {i % 600} {i * 7 % 440}\ndown left\n'
+        f'move {i % 600 + 5 + i % 31} {i * 7 % 440 + 5 + i % 23}\nup left\n' for i in range(count))
