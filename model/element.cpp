@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/runtime.h"
+
 Element::Element(Display* display) : display(display), visible(0), grabbedHandle(-1) {}
 
 Element::~Element() = default;
 
 void Element::moveHandle(std::int16_t dx, std::int16_t dy) {
   if (!hasGrabbedHandle()) return;
+  PRODUCT_ASSERT(count == 4);
   hideWithHandles();
   const std::int16_t g = grabbedHandle;
   for (std::int16_t i = 0; i < count; ++i) {
@@ -83,6 +86,7 @@ void Element::hideWithHandles() {
 }
 
 void Element::showReshaped() {
+  PRODUCT_ASSERT(count == 2 || count == 4);
   setBounds(handles[0], handles[count - 1]);
   show(1);
 }

@@ -10,6 +10,15 @@
 
 // A figure of the drawing, drawn straight onto the display and erased by
 // drawing it again; visible flags keep anything from being drawn twice.
+//
+// The handles are laid out one of two ways: two ends (a line), or four
+// corners, handle i in row i / 2 and column i % 2 (initCorners). The
+// moveHandle here follows the corners, and the bounds come from the first
+// and the last handle, which span the figure in these two layouts alone. A
+// kind with other handles (a polygon's vertices) needs a moveHandle of its
+// own and bounds over every handle (showReshaped, which move calls too);
+// until it has them, its first reshape or move fails an assertion rather
+// than go wrong unseen.
 class Element {
  public:
   static constexpr std::int16_t drawColour = 6;
@@ -22,7 +31,9 @@ class Element {
   virtual ~Element();
 
   // Reshapes by dragging the grabbed handle; ends visible with its handles.
-  // Does nothing when no handle is grabbed.
+  // Does nothing when no handle is grabbed. This is the four-corner rule:
+  // the grabbed corner's row follows dy and its column dx, so the box stays
+  // a box. A line moves its end alone.
   virtual void moveHandle(std::int16_t dx, std::int16_t dy);
   virtual void show(std::int16_t withHandles);
   virtual void hide();
@@ -61,7 +72,8 @@ class Element {
   // Takes the figure and every shown square off the screen, the squares even
   // of a hidden figure, whose hide() leaves them.
   void hideWithHandles();
-  // After a change of the handles: the bounds again, then all shown.
+  // After a change of the handles: the bounds again, from the first and the
+  // last handle, then all shown.
   void showReshaped();
   // What show and hide do, in a write mode the caller picks: exclusive-or
   // for most kinds, copy mode for the ellipse, which erases by drawing in

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/element_visitor.h"
 #include "tests/support/element_kinds.h"
 #include "tests/support/recording_display.h"
 
@@ -21,6 +22,54 @@ void expectBoundsOfFirstAndLastHandle(const Element& element, const char* what) 
   EXPECT_EQ(element.boundRight(), std::max(first.x, last.x)) << what;
   EXPECT_EQ(element.boundTop(), std::min(first.y, last.y)) << what;
   EXPECT_EQ(element.boundBottom(), std::max(first.y, last.y)) << what;
+}
+
+// A kind of three handles, a triangle's vertices, that brings nothing of
+// its own but its drawing.
+class Triangle final : public Element {
+ public:
+  Triangle(Display* display, Point a, Point b, Point c) : Element(display) {
+    count = 3;
+    handles = std::make_unique<Handle[]>(3);
+    handles[0] = a;
+    handles[1] = b;
+    handles[2] = c;
+    show(0);
+  }
+  ~Triangle() override { hideWithHandles(); }
+
+  void draw(std::int16_t colour) override {
+    for (std::int16_t i = 0; i < count; ++i) display->drawLine(handles[i], handles[(i + 1) % count], colour);
+  }
+  void accept(ElementVisitor& /*visitor*/) const override {}
+};
+
+TEST(ReshapeDeathTest, AKindWithOtherHandlesThanEndsOrCornersEndsAtTheirRulesInsteadOfGoingWrong) {
+  const struct {
+    const char* name;
+    void (*change)(Triangle&);
+    const char* condition;
+  } cases[] = {
+      {"a reshape by the corner rule",
+       [](Triangle& triangle) {
+         triangle.grabHandle(Point(10, 10));
+         triangle.moveHandle(dx, dy);
+       },
+       "count == 4"},
+      {"a move, its bounds from the first and last handle", [](Triangle& triangle) { triangle.move(dx, dy); },
+       "count == 2 \\|\\| count == 4"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          RecordingDisplay display;
+          Triangle triangle(&display, Point(10, 10), Point(60, 10), Point(30, 50));
+          c.change(triangle);
+        },
+        ::testing::ExitedWithCode(3),
+        std::string("^Assertion failed: ") + c.condition + ", file element\\.cpp, line [0-9]+\n")
+        << c.name;
+  }
 }
 
 TEST(Reshape, CornerDragMovesItsRowVerticallyAndItsColumnHorizontally) {
