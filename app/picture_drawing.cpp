@@ -43,7 +43,12 @@ std::string asSession(std::string text) {
 platform::Result<std::string> writeNew(const std::string& folder, const std::string& stem,
                                        const std::string& text) {
   for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    const std::string path = folder + stem + (attempt > 1 ? "-" + std::to_string(attempt) : "") + Extension;
+    std::string path = folder + stem;
+    if (attempt > 1) {
+      path += '-';
+      path += std::to_string(attempt);
+    }
+    path += Extension;
     platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen() && errno == EEXIST) continue;
     if (!file.isOpen()) return platform::systemFailure();
