@@ -84,6 +84,15 @@ document.getElementById('save').addEventListener('click', () => {
   screenCanvas.focus();
 });
 document.getElementById('restart').addEventListener('click', () => window.location.reload());
+document.getElementById('evictable-seen').addEventListener('click', () => {
+  document.getElementById('evictable').hidden = true;
+  try {
+    localStorage.setItem(EvictableSeen, '');
+  } catch {
+    // Then it is said again next time.
+  }
+  screenCanvas.focus();
+});
 window.addEventListener('error', event => endedBy(event, event.error));
 window.addEventListener('unhandledrejection', event => endedBy(event, event.reason));
 screenCanvas.focus();
@@ -115,9 +124,26 @@ function showUnkept(reason) {
   stoppedLine.hidden = false;
 }
 
+// Downloading is then the way to keep a drawing for sure; said until the
+// user has seen it once.
+const EvictableSeen = 'diagram-evictable-seen';
+function showEvictable() {
+  try {
+    if (localStorage.getItem(EvictableSeen) !== null) return;
+  } catch {
+    // Unreadable: said again.
+  }
+  document.getElementById('evictable-said').textContent = 'This browser keeps the drawing only until it runs' +
+    ' short of room (it did not make the page\'s storage persistent): download the session to keep it for sure.';
+  document.getElementById('evictable').hidden = false;
+}
+
 function startProgram(session, store) {
   openedSession = session;
-  if (store) store.onStopped = showStopped;
+  if (store) {
+    store.onStopped = showStopped;
+    store.onEvictable = showEvictable;
+  }
   createDiagram({
     canvas: screenCanvas,
     sessionStore: store,

@@ -10,8 +10,10 @@
 //
 // SessionStore.open(name) takes the session for this tab and resolves to
 // the store the editor is given: rewind(), nextPiece(units), append(text)
-// and stopped(message) (SessionStore.trial(text) is one that keeps nothing); the page sets onStopped to be told when nothing more
-// is kept. A session kept by earlier pages (localStorage only) moves over as
+// and stopped(message) (SessionStore.trial(text) is one that keeps
+// nothing); the page sets onStopped to be told when nothing more is kept,
+// and onEvictable when the browser keeps it only until it runs short of
+// room (its storage not made persistent). A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
 // SessionRefusal whose message names the session, and is left as it was;
 // a browser that lets the page keep nothing rejects as a StorageBlocked.
@@ -281,6 +283,8 @@ const SessionStore = (() => {
       this.moving = false;
       this.reading = null;
       this.onStopped = () => {};
+      this.onEvictable = () => {};
+      this.askedToPersist = false;
       if (lock instanceof Lease) this.renewal = setInterval(() => this.keepLock(), LeaseRenewMs);
     }
 
@@ -305,7 +309,18 @@ const SessionStore = (() => {
       }
       if (!this.keepOpen()) return this.failure;
       this.moveWhole();
+      this.askToPersist();
       return '';
+    }
+
+    // Once something is kept: the browser may otherwise clear it all when
+    // it runs short of room.
+    askToPersist() {
+      if (this.askedToPersist) return;
+      this.askedToPersist = true;
+      const storage = navigator.storage;
+      const asking = storage && storage.persist ? storage.persisted().then(kept => kept || storage.persist()) : null;
+      Promise.resolve(asking).then(granted => granted || this.onEvictable(), () => this.onEvictable());
     }
 
     // The whole text kept so far, as a session file holds it.

@@ -68,6 +68,9 @@ class Browser:
             raise
         self.next_id = 0
         self.events = deque()
+        # Storage made persistent, as for an installed app; a page that
+        # says where it is not is tested without it.
+        self.call('Browser.grantPermissions', {'permissions': ['durableStorage']})
 
     def _devtools_address(self):
         found = {}

@@ -389,6 +389,51 @@ class BlockedStorage(unittest.TestCase):
                     self.assertEqual(editor.wait_for_screen([element('rectangle', a, b)]), '')
 
 
+# The browser's answer to the page's request for persistent storage, and
+# how often it was asked.
+PERSIST_ANSWER = ("window.persistAsked = 0; navigator.storage.persisted = async () => false;"
+                  " navigator.storage.persist = async () => { ++window.persistAsked; return %s; };")
+
+
+class EvictableStorage(unittest.TestCase):
+    """A browser that keeps the page's storage only until it runs short of
+    room, unless the page has it made persistent."""
+
+    # Asked once, as the session is first kept; where the browser says no,
+    # the page says that downloading keeps the drawing, and downloads it,
+    # until the user has seen it.
+    def test_the_page_asks_for_persistent_storage_and_says_when_it_is_not_granted(self):
+        editor = None
+        for granted in ('true', 'false'):
+            with self.subTest(granted=granted):
+                if editor:
+                    editor.page.open('about:blank')  # lets go of the drawing
+                page = run.browser.new_page()
+                forget_drawings(page, run.server.url)
+                page.close()
+                editor = EditorPage(run.browser, run.server.url, run.pictures, PERSIST_ANSWER % granted)
+                self.addCleanup(editor.close)
+                self.assertTrue(editor.started(), 'the page showed no first picture')
+                editor.draw('rectangle', (100, 100), (200, 150))
+                self.assertEqual(editor.wait_for_screen([element('rectangle', (100, 100), (200, 150))]), '')
+                self.assertEqual(editor.page.evaluate('persistAsked'), 1)
+                shown = editor.page.wait_until("!document.getElementById('evictable').hidden", 2)
+                self.assertEqual(bool(shown), granted == 'false')
+        self.assertIn('download the session to keep it for sure',
+                      editor.page.evaluate("document.getElementById('evictable').textContent"))
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            editor.page.click(*editor.centre_of('evictable-download'), 'left')
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.assertEqual(differences(editor.screen(), replayed_file(path)), '', 'the session downloaded')
+        editor.page.click(*editor.centre_of('evictable-seen'), 'left')
+        self.assertTrue(editor.page.evaluate("document.getElementById('evictable').hidden"))
+        editor.reload()
+        self.assertTrue(editor.started())
+        editor.draw('line', (300, 300), (400, 350))
+        self.assertFalse(editor.page.wait_until("!document.getElementById('evictable').hidden", 2), 'seen once')
+
+
 class LongestSession(PageTest):
     """The longest session a script may be opens in the page, and the page
     says at once that it keeps no more."""
