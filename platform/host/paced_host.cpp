@@ -1,5 +1,6 @@
 #include "platform/host/paced_host.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -7,6 +8,13 @@
 #include "platform/host/ending_signals.h"
 
 namespace platform {
+namespace {
+
+// How long no input reaches the program before the session keeps the
+// pointer's place.
+constexpr std::chrono::milliseconds PointerRest(100);
+
+}  // namespace
 
 PacedHost::PacedHost(KeptSession session)
     : opening_(std::move(session.opening)), session_(std::move(session.recorder)) {
@@ -94,7 +102,11 @@ void PacedHost::endSession(std::string_view cause) {
   session_.reset();
 }
 
-bool PacedHost::sessionHolds() const { return session_ && session_->holding(); }
+std::optional<std::chrono::milliseconds> PacedHost::untilRested() const {
+  if (!session_ || !session_->holding()) return std::nullopt;
+  const auto left = PointerRest - (std::chrono::steady_clock::now() - lastInput_);
+  return std::max(std::chrono::milliseconds::zero(), std::chrono::ceil<std::chrono::milliseconds>(left));
+}
 
 void PacedHost::settleSession() {
   if (session_) session_->settled();
@@ -115,6 +127,7 @@ bool PacedHost::handOver() {
 
 void PacedHost::keep(HandedTo when) {
   const std::vector<InputStep> steps = input_.takeHandedOver();
+  if (!steps.empty()) lastInput_ = std::chrono::steady_clock::now();
   record(session_.get(), steps, when,
          {figuresDrawn(), machine_.mouse.buttonsHeld() != 0, !machine_.console.empty()});
   handedOver(steps, when);

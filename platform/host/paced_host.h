@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,8 +87,11 @@ class PacedHost : public Host {
   // after seeing all it was handed; the screen closes as at any end.
   [[noreturn]] void endBy(std::string_view cause);
   // The session holds input back (a pointer on the move) until the host
-  // settles it, once the input rests.
-  bool sessionHolds() const;
+  // settles it, once no input has reached the program for a while: how long
+  // that still is, or none when the session holds nothing. Motion that
+  // reaches no screen pixel of its own (a hand resting on the mouse, a
+  // window scaled up) does not count, or the place would never be kept.
+  std::optional<std::chrono::milliseconds> untilRested() const;
   void settleSession();
 
   PacedInput input_;
@@ -104,6 +109,7 @@ class PacedHost : public Host {
   ScriptPlayer opening_;
   std::unique_ptr<SessionRecorder> session_;
   void (*signalWake_)() = nullptr;
+  std::chrono::steady_clock::time_point lastInput_;
 };
 
 }  // namespace platform

@@ -53,6 +53,10 @@ void WebHost::closeHostScreen() {
 // is when it is shown; the browser paints it with its next frame.
 void WebHost::presentAndWait() {
   presenter_->present(framebuffer_, machine_.mouse);
+  if (const auto rest = untilRested()) {
+    if (rest->count() > 0 && waitForPageEvent(*rest)) return;
+    settleSession();
+  }
   waitForPageEvent();
 }
 

@@ -17,6 +17,24 @@ EM_ASYNC_JS(void, awaitEvent, (), {
   await new Promise(resolve => { Module['eventWaiter'] = resolve; });
 });
 
+// 1 when an event came within milliseconds, 0 when the time ran out first.
+EM_ASYNC_JS(int, awaitEventWithin, (int milliseconds), {
+  if (Module['eventPending']) {
+    Module['eventPending'] = false;
+    return 1;
+  }
+  return await new Promise(resolve => {
+    const timer = setTimeout(() => {
+      Module['eventWaiter'] = null;
+      resolve(0);
+    }, milliseconds);
+    Module['eventWaiter'] = () => {
+      clearTimeout(timer);
+      resolve(1);
+    };
+  });
+});
+
 EM_JS(void, wake, (), {
   const waiter = Module['eventWaiter'];
   if (!waiter) {
@@ -31,6 +49,10 @@ EM_JS(void, wake, (), {
 }  // namespace
 
 void waitForPageEvent() { awaitEvent(); }
+
+bool waitForPageEvent(std::chrono::milliseconds within) {
+  return awaitEventWithin(static_cast<int>(within.count())) != 0;
+}
 
 void wakeForPageEvent() { wake(); }
 

@@ -27,8 +27,6 @@ namespace {
 // A nap between two batches of input while a present waits: shorter than a
 // refresh, longer than a fast mouse's reports are apart.
 constexpr std::chrono::milliseconds QuietInput(3);
-// How long the pointer rests before the session keeps its place.
-constexpr int PointerRest = 100;
 
 bool invisibleDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
 
@@ -279,8 +277,8 @@ void WindowHost::presentAndWait() {
     }
     present();
   }
-  if (sessionHolds()) {
-    if (waitForEvent(PointerRest)) return;
+  if (const auto rest = untilRested()) {
+    if (rest->count() > 0 && waitForEvent(static_cast<int>(rest->count()))) return;
     settleSession();
   }
   waitForEvent(-1);

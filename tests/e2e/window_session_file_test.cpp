@@ -57,7 +57,7 @@ const Point EllipseA(440, 300), EllipseB(601, 411);
 class SessionWindowTest : public EditorInFolderTest {
  protected:
   void start(const std::string& path, ChildProcess::Options options = {}) {
-    options.arguments = {"--session", path};
+    options.arguments.insert(options.arguments.begin(), {"--session", path});
     startEditor(std::move(options));
   }
   void start() { start(session); }
@@ -206,6 +206,45 @@ TEST_F(SessionWindowTest, AKilledProgramLosesNoInputThatItShowed) {
   closeWindow();
   EXPECT_EQ(differences(replayed(session), shown), "");
   EXPECT_EQ(errors(), "");
+}
+
+// At scale 2 a hand resting on the mouse moves the pointer back and forth
+// between two window pixels of one screen pixel, which the program never
+// sees: the place the pointer came to is kept all the same, so the program
+// killed while the hand still trembles opens again with the cursor there.
+TEST_F(SessionWindowTest, APointerTremblingInsideOneScreenPixelIsKeptWhereItCameTo) {
+  ChildProcess::Options options;
+  options.arguments = {"--scale", "2"};
+  start(session, options);
+  const ScreenPlacement screen = editor->placement();
+  ASSERT_EQ(screen.scale, 2) << "the desktop has no room for scale 2";
+  make(XK_r, RectA, RectB);
+  editor->pointTo(Point(100, 400));
+  const std::vector<Figure> figures = {element(Kind::Rectangle, RectA, RectB)};
+  settled(figures, "the pointer moved away from the rectangle");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Point rest(500, 400);
+  const WindowGeometry window = x->geometry(editor->window());
+  const int left = window.rootX + screen.left + rest.x * 2;
+  const int top = window.rootY + screen.top + rest.y * 2;
+  // The hand trembles from the moment the pointer comes to rest; the window
+  // is read between its motions, never long enough for a rest of their own.
+  editor->pointTo(rest);
+  std::optional<platform::Framebuffer> shown;
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  for (int step = 0; Clock::now() < end; ++step) {
+    x->movePointer(left + step % 2, top);
+    x->sync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (step == 10) {
+      EXPECT_EQ(editor->waitForScreen(pictureOf(figures)), "") << "the cursor at rest";
+    }
+    if (step % 10 == 5) shown = editor->screenShown();
+  }
+  kill(editor->process().pid(), SIGKILL);
+  EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt) << "ended by the signal";
+  ASSERT_TRUE(shown) << "the window could not be read";
+  EXPECT_EQ(differences(replayed(session), *shown), "");
 }
 
 // A line cut short would choose the ellipse tool if it counted, and the

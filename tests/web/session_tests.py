@@ -140,6 +140,21 @@ class Sessions(PageTest):
         self.reopen()
         self.expect_screen([element('line', a, b)], 'started again with the line')
 
+    # The pointer's place is kept once no input has reached the editor for a
+    # moment, as the window keeps it: a reload after a drag, a move and a
+    # rest shows the cursor where it rested.
+    def test_where_the_pointer_rests_is_kept_for_the_next_load(self):
+        a, b = (100, 100), (220, 180)
+        self.editor.draw('rectangle', a, b)
+        self.editor.point_to((300, 300))
+        self.expect_screen([element('rectangle', a, b)], 'the pointer left the rectangle')
+        self.editor.point_to((500, 400))
+        self.expect_screen([element('rectangle', a, b)], 'the cursor came to rest')
+        shown = self.editor.screen()
+        time.sleep(2)
+        self.reopen()
+        self.assertEqual(self.editor.wait_for_picture(shown, None), '', 'the cursor where it rested')
+
     # Until the first tab leaves the session; then it opens in another.
     def test_a_second_tab_on_the_same_session_is_refused(self):
         other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
