@@ -11,7 +11,7 @@ import unittest
 
 import devtools
 from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PLAIN_R, EditorPage, Key,
-                         corner_handles, element, forget_drawings, png_rgb)
+                         corner_handles, element, forget_drawings, outline, png_rgb)
 from generated_sessions import SESSION_HEADER, large_drawing, longest_session
 from session_storage import plant_served_session, plant_session, raw_session, session_text, stored_keys
 from page_case import PageTest, downloaded, replayed, replayed_file, run
@@ -154,6 +154,29 @@ class Sessions(PageTest):
         time.sleep(2)
         self.reopen()
         self.assertEqual(self.editor.wait_for_picture(shown, None), '', 'the cursor where it rested')
+
+    def stored_until(self, ending):
+        """The stored text once it ends with ending, or as it is at the deadline."""
+        deadline = time.monotonic() + PATIENCE
+        while not self.stored().endswith(ending) and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.stored()
+
+    # A touch that the browser cancels mid-drag (a gesture it took over) lets
+    # go where the finger was: the line is made there, and the session keeps
+    # the release.
+    def test_a_touch_the_browser_cancels_mid_drag_is_kept_as_a_release_where_it_was(self):
+        start, end = (120, 90), (300, 240)
+        self.editor.pointing = FINGER
+        self.editor.type(ALT_L)
+        self.editor.drag_to(start, end)
+        self.expect_screen([outline('line', start, end)], 'dragging')
+        self.editor.page.touch('touchCancel', {})
+        self.assertEqual(self.editor.wait_for_screen([element('line', start, end)], with_cursor=True), '',
+                         'the line made, and no cursor where the finger was')
+        kept = self.stored_until('\nup left\n').splitlines()
+        steps = [line for line in kept if line.split(' ')[0] != 'wait']
+        self.assertEqual(steps[-2:], [f'move {end[0]} {end[1]}', 'up left'], kept[-6:])
 
     # Until the first tab leaves the session; then it opens in another.
     def test_a_second_tab_on_the_same_session_is_refused(self):
