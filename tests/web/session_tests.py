@@ -260,6 +260,7 @@ class Sessions(PageTest):
         start, rest = SESSION_HEADER + 'key alt+r\nmove 3', '00 250\ndown left\n'
         missing = 'its stored piece 1 is missing'
         no_count = 'its stored piece count "%s" is not a count of its pieces'
+        half = 'its stored piece %d holds half a character'
         cases = [(f'earlier count {count}', {'earlier': {'count': count, '0': start}}, no_count % count)
                  for count in ('abc', '-1', '1.5', '100000000', 'Infinity', '')]
         cases += [
@@ -278,6 +279,11 @@ class Sessions(PageTest):
             ('open pieces no JSON', {'open_pieces': 'abc'}, 'its stored last pieces are not readable: "abc"'),
             ('open NUL', {'open_pieces': json.dumps({'first': 0, 'texts': [start + '\0']})},
              'its stored piece 0 holds a NUL character'),
+            ('half a character', {'moved': [([0], start + '# \ud83d'), ([1], '\ude00' + rest)]}, half % 0),
+            ('half a character alone', {'moved': [([0], start + '# \ude00' + rest)]}, half % 0),
+            ('open half a character', {'moved': [([0], start)], 'open_pieces': json.dumps(
+                {'first': 1, 'texts': ['# \ud83d\n' + rest]})}, half % 1),
+            ('earlier half a character', {'earlier': {'count': '1', '0': start + '# \ud83d\n' + rest}}, half % 0),
             ('open piece differs from its moved copy',
              {'moved': [([0], start)], 'open_pieces': json.dumps({'first': 0, 'texts': [rest]})},
              'its stored piece 0 is stored twice, differently'),
@@ -690,6 +696,29 @@ class KeptDrawing(PageTest):
                 self.assertEqual(said, f'"{name}" is not a diagram session ({why}): nothing was opened.')
                 self.assertEqual(self.editor.page.evaluate('location.search'), '')
                 self.assertEqual(stored_keys(self.editor.page), before)
+
+    # A character of two UTF-16 units across the length at which the page
+    # cuts its pieces, in a file opened, stays whole in the pieces it is
+    # stored in, and the session opens again as the file has it.
+    def test_a_character_across_a_piece_boundary_is_stored_whole_and_opens_again(self):
+        head = SESSION_HEADER + 'key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\n# '
+        text = head + 'x' * (16383 - len(head)) + '\U0001F600 and more\n' + '# rest\n' * 3000
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'smile.diagram')
+            with open(path, 'w', encoding='utf-8') as file:
+                file.write(text)
+            self.open_by_picker(path)
+        self.editor.pointer = (200, 150)
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'opened')
+        for _ in range(2):
+            raw = raw_session(self.editor.page, 'smile')
+            self.assertEqual(session_text(raw), text)
+            pieces = [piece for _, piece in raw['moved']] + (json.loads(raw['open'])['texts'] if raw['open'] else [])
+            self.assertEqual([i for i, piece in enumerate(pieces) if '\ud800' <= piece[-1:] <= '\udbff'], [],
+                             'pieces that end in half a character')
+            self.editor.reload()
+            self.start()
+            self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'opens again')
 
     def set_picked(self, path):
         picker = self.editor.page.call('Runtime.evaluate', expression="document.getElementById('session-file')")
