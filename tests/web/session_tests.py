@@ -221,7 +221,7 @@ class Sessions(PageTest):
     # names the session and the line, and the storage stays as it was.
     def test_stored_text_that_is_no_session_is_refused_and_left_as_it_was(self):
         for text, error in (('key alt+l\nkey esc\n',
-                             'line 1: not a diagram session (its first line is not '
+                             'line 1: not a diagram session (its first line is "key alt+l", not '
                              f'"{SESSION_HEADER.rstrip()}")'),
                             (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
             with self.subTest(error):
