@@ -3,43 +3,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <random>
 #include <utility>
 
+#include "platform/files/temporary_file.h"
+
 namespace platform {
-namespace {
 
-// Tries of a fresh name before giving up on a folder full of them.
-constexpr int NameTries = 16;
-
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return path.substr(0, slash + 1);
-}
-
-std::string uniqueName(const std::string& folder) {
-  std::random_device random;
-  char name[40];
-  std::snprintf(name, sizeof name, ".replacing-%08x%08x.tmp", random(), random());
-  return folder + name;
-}
-
-}  // namespace
-
-ReplacementFile::ReplacementFile(std::string path) : path_(std::move(path)) {
-  const std::string folder = folderOf(path_);
-  for (int attempt = 0; attempt < NameTries && !file_.isOpen(); ++attempt) {
-    temporary_ = uniqueName(folder);
-    file_ = FileDescriptor(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!file_.isOpen() && errno != EEXIST) break;
-  }
-  if (!file_.isOpen()) {
-    failure_ = systemFailure();
-    temporary_.clear();
-  }
+ReplacementFile::ReplacementFile(std::string path)
+    : path_(std::move(path)), file_(makeTemporaryFile(folderOf(path_), 0666, temporary_)) {
+  if (!file_.isOpen()) failure_ = systemFailure();
 }
 
 ReplacementFile::~ReplacementFile() { discard(); }

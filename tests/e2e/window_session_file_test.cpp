@@ -498,25 +498,40 @@ TEST_F(SessionWindowTest, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld
 }
 
 // A text editor's or a sync tool's save puts another file in the session's
-// place: that file is the user's now, so the program adds nothing to it and
-// says that it records no more.
-TEST_F(SessionWindowTest, ASessionReplacedUnderTheProgramIsLeftAsItIsAndRecordingStops) {
-  start();
-  make(XK_l, LineFrom, LineTo);
-  settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
-  const std::string saved = fileText(session);
-  writeText(session + ".saving", saved);
-  std::filesystem::rename(session + ".saving", session);
-  make(XK_r, RectA, RectB);
-  settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
-  const std::string notice =
-      session +
-      ": cannot write it: another file took its place, which is left as it is; nothing "
-      "more is recorded";
-  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
-  closeWindow();
-  EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
-  EXPECT_EQ(fileText(session), saved);
+// place, or writes the file where it is (`cat new > s.session`, a save that
+// keeps the file): that file is the user's now, so the program adds nothing
+// to it, and the session goes on beside it with all the window shows, which
+// the window's title says.
+TEST_F(SessionWindowTest, ASessionSavedOverUnderTheProgramIsLeftAsItIsAndGoesOnBesideIt) {
+  const std::string kept = folder + "/drawing-kept.session";
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "written in place" : "replaced");
+    std::filesystem::remove(session);
+    std::filesystem::remove(kept);
+    start();
+    make(XK_l, LineFrom, LineTo);
+    settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
+    const std::string saved = fileText(session) + "# saved by another program\n";
+    if (inPlace) {
+      writeText(session, saved);
+    } else {
+      writeText(session + ".saving", saved);
+      std::filesystem::rename(session + ".saving", session);
+    }
+    make(XK_r, RectA, RectB);
+    const platform::Framebuffer shown = settled(
+        {element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+    const std::string notice =
+        session +
+        (inPlace ? ": another program wrote to it while the editor ran; it is left as that program made it"
+                 : ": another file took its place, which is left as it is") +
+        "; the session goes on in " + kept + " with all it held";
+    EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+    closeWindow();
+    EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
+    EXPECT_EQ(fileText(session), saved);
+    EXPECT_EQ(differences(replayed(kept), shown), "");
+  }
 }
 
 }  // namespace

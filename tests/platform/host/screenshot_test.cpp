@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/files/file_descriptor.h"
 #include "platform/files/png_file.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
 
@@ -198,27 +197,6 @@ TEST(Screenshot, AFolderThatTakesNoChangesPassesThePictureOn) {
   EXPECT_EQ(saved->skipped, "cannot write " + scratchPath("fixed") +
                                 "/diagram-2026-12-26-061810.png: Operation not permitted");
 }
-
-// The process may write files of a few bytes at most while it lives, and
-// is told so by the write that goes past them, not by a signal.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : ignored_(std::signal(SIGXFSZ, SIG_IGN)) {
-    ::getrlimit(RLIMIT_FSIZE, &before_);
-    const rlimit limit{bytes, before_.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &before_);
-    std::signal(SIGXFSZ, ignored_);
-  }
-
- private:
-  rlimit before_{};
-  void (*ignored_)(int);
-};
 
 TEST(Screenshot, AFileSizeLimitKeepsThePictureFromEveryFolder) {
   const std::string first = scratchPath("first");

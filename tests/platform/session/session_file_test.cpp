@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/session/session_recorder.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/script_description.h"
 #include "tests/support/text_file.h"
@@ -243,9 +245,86 @@ TEST(SessionFile, AFileDeletedMeanwhileIsMadeAgainWithAllItHeld) {
   EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << "the new file is locked";
 }
 
+// Beside a session, the name its copy takes when another program took the
+// file: s.session gives s-kept.session.
+std::string keptBeside(const std::string& path) {
+  return path.substr(0, path.size() - std::string_view(".session").size()) + "-kept.session";
+}
+
+// When the disk cannot take the file again whole (here a file size limit
+// smaller than the session), nothing is left at the path, neither part of
+// it nor a file begun for it; the session is held meanwhile and made again
+// with all it holds once a later write can.
+TEST(SessionFile, AFileDeletedWhenItCannotBeWrittenAgainIsMadeWholeLaterAndNeverInPart) {
+  const std::string folder = scratchPath("full");
+  std::filesystem::create_directories(folder);
+  const std::string path = folder + "/deleted.session";
+  SessionText contents;
+  const auto file = SessionFile::open(path, contents);
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
+  std::filesystem::remove(path);
+  {
+    const FileSizeLimit limit(Header.size() / 2);
+    EXPECT_TRUE(appends(*file, "move 1 2\n"));
+    EXPECT_EQ(file->takeNotice(),
+              path +
+                  ": deleted while the editor ran; it cannot be kept anew yet (File too "
+                  "large): the editor holds the session and tries again with the next input");
+    EXPECT_TRUE(appends(*file, "down left\n"));
+    EXPECT_EQ(file->takeNotice(), "") << "said once";
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{}) << "nothing at the path, nothing begun";
+  }
+  ASSERT_TRUE(appends(*file, "up left\n"));
+  EXPECT_EQ(file->takeNotice(), path + ": deleted while the editor ran; made again with all it held");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"deleted.session"});
+  EXPECT_EQ(fileText(path), Header + "key alt+l\nmove 1 2\ndown left\nup left\n");
+  EXPECT_NE(refusal(path).find(path + ": in use"), std::string::npos) << "the new file is locked";
+}
+
+// A second program may start a new session at the path of one deleted under
+// the first: the first's goes on beside it, and neither is lost.
+TEST(SessionFile, AFileDeletedAndBegunAgainByAnotherProgramIsLeftToItAndTheSessionGoesOnBesideIt) {
+  const std::string path = scratchPath("twice.session");
+  SessionText contents;
+  const auto first = SessionFile::open(path, contents);
+  ASSERT_TRUE(appends(*first, "key alt+l\n"));
+  std::filesystem::remove(path);
+  SessionText none;
+  const auto second = SessionFile::open(path, none);
+  ASSERT_TRUE(appends(*second, "key alt+e\n"));
+  ASSERT_TRUE(appends(*first, "move 1 2\n"));
+  const std::string kept = keptBeside(path);
+  EXPECT_EQ(first->takeNotice(),
+            path + ": another file took its place, which is left as it is; the session goes on in " + kept +
+                " with all it held");
+  EXPECT_EQ(fileText(path), Header + "key alt+e\n");
+  EXPECT_EQ(fileText(kept), Header + "key alt+l\nmove 1 2\n");
+}
+
+// Named through a symbolic link, a session deleted where the link led is
+// made again there, and the link leads to it again.
+TEST(SessionFile, AFileDeletedThroughALinkIsMadeAgainWhereTheLinkLeads) {
+  const std::string folder = scratchPath("linked");
+  std::filesystem::create_directories(folder + "/drawings");
+  const std::string target = folder + "/drawings/real.session";
+  const std::string link = folder + "/link.session";
+  std::filesystem::create_symlink("drawings/real.session", link);
+  SessionText contents;
+  const auto file = SessionFile::open(link, contents);
+  ASSERT_TRUE(appends(*file, "key alt+l\n"));
+  std::filesystem::remove(target);
+  ASSERT_TRUE(appends(*file, "move 1 2\n"));
+  EXPECT_EQ(file->takeNotice(), link + ": deleted while the editor ran; made again with all it held");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(fileText(target), Header + "key alt+l\nmove 1 2\n");
+  ASSERT_TRUE(appends(*file, "down left\n"));
+  EXPECT_EQ(fileText(link), Header + "key alt+l\nmove 1 2\ndown left\n");
+}
+
 // A save by a text editor or a sync tool puts a new file in the old one's
-// place: whatever it holds is the user's now, so nothing is added to it.
-TEST(SessionFile, AFileReplacedMeanwhileTakesNothingMoreAndTheOtherIsLeftAsItIs) {
+// place: whatever it holds is the user's now, so nothing is added to it, and
+// the session goes on beside it with all it held.
+TEST(SessionFile, AFileReplacedMeanwhileIsLeftAsItIsAndTheSessionGoesOnBesideIt) {
   const std::string path = scratchPath("replaced.session");
   SessionText contents;
   const auto file = SessionFile::open(path, contents);
@@ -253,14 +332,64 @@ TEST(SessionFile, AFileReplacedMeanwhileTakesNothingMoreAndTheOtherIsLeftAsItIs)
   const std::string other = Header + "key alt+r\n";
   writeText(path + ".new", other);
   std::filesystem::rename(path + ".new", path);
-  const auto refused = file->append("move 1 2\n");
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.reason(), "another file took its place, which is left as it is");
-  const auto after = file->append("down left\n");
-  ASSERT_FALSE(after) << "nothing more";
-  EXPECT_EQ(after.reason(), "an earlier write failed");
+  ASSERT_TRUE(appends(*file, "move 1 2\n"));
+  const std::string kept = keptBeside(path);
+  EXPECT_EQ(file->takeNotice(),
+            path + ": another file took its place, which is left as it is; the session goes on in " + kept +
+                " with all it held");
+  ASSERT_TRUE(appends(*file, "down left\n"));
+  EXPECT_EQ(file->name(), kept);
   EXPECT_EQ(fileText(path), other);
+  EXPECT_EQ(fileText(kept), Header + "key alt+l\nmove 1 2\ndown left\n");
   EXPECT_EQ(refusal(path), "") << "the other file is free for another program";
+  EXPECT_NE(refusal(kept).find(kept + ": in use"), std::string::npos) << "the copy is locked";
+}
+
+// Another program may write to the file where it is: a save that keeps the
+// file, `: > s.session`, an append. What it wrote stays as it wrote it, and
+// the session goes on beside it with all the window shows; a touch, or the
+// same bytes written again, changes nothing.
+TEST(SessionFile, AFileWrittenInPlaceByAnotherProgramIsLeftAsItIsAndTheSessionGoesOnBesideIt) {
+  struct Case {
+    const char* name;
+    std::string other;  // what the file holds once the other program is done; empty: as it was
+    bool again;         // its time of change moved on, as by a later write
+  };
+  const std::string before = Header + "key alt+l\n";
+  const Case cases[] = {
+      {"emptied", "", false},
+      {"saved-over", Header + "key alt+r\nmove 5 5\n", false},
+      {"appended-to", before + "key alt+e\n", false},
+      {"same-size", Header + "key alt+r\n", true},
+      {"touched", before, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = scratchPath(std::string(c.name) + ".session");
+    SessionText contents;
+    const auto file = SessionFile::open(path, contents);
+    ASSERT_TRUE(appends(*file, "key alt+l\n"));
+    writeText(path, c.other);  // in place, as the file's own
+    if (c.again) {
+      const auto changed = std::filesystem::last_write_time(path) + std::chrono::seconds(1);
+      std::filesystem::last_write_time(path, changed);
+    }
+    ASSERT_TRUE(appends(*file, "move 1 2\n"));
+    if (c.other == before) {
+      EXPECT_EQ(file->takeNotice(), "");
+      EXPECT_EQ(fileText(path), before + "move 1 2\n");
+      continue;
+    }
+    const std::string kept = keptBeside(path);
+    EXPECT_EQ(file->takeNotice(),
+              path +
+                  ": another program wrote to it while the editor ran; it is left as that "
+                  "program made it; the session goes on in " +
+                  kept + " with all it held");
+    EXPECT_EQ(fileText(path), c.other);
+    EXPECT_EQ(fileText(kept), before + "move 1 2\n");
+    EXPECT_EQ(platform::readSession(fileText(kept), kept).script.boundaries.size(), 2u);
+  }
 }
 
 }  // namespace

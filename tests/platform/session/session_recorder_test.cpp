@@ -174,15 +174,16 @@ struct SessionName {
   std::string shown;
 };
 
-class StoppedRecordingTest : public SessionRecorderTest, public ::testing::WithParamInterface<SessionName> {
+class SessionNoticeTest : public SessionRecorderTest, public ::testing::WithParamInterface<SessionName> {
  protected:
-  StoppedRecordingTest() : SessionRecorderTest(GetParam().name) {}
+  SessionNoticeTest() : SessionRecorderTest(GetParam().name) {}
 };
 
-// Recording that stops is told where the user looks as well as on standard
+// What becomes of the session (here another file taking its place, so that
+// it goes on beside it) is told where the user looks as well as on standard
 // error, and said again when the program ends; standard error shows a
 // control character in the path written out both times.
-TEST_P(StoppedRecordingTest, IsToldAtOnceAndAgainAtTheEnd) {
+TEST_P(SessionNoticeTest, IsToldAtOnceAndAgainAtTheEnd) {
   std::vector<std::string> told;
   recorder->tellTo([&told](const std::string& notice) { told.push_back(notice); });
   pass("key alt+l");
@@ -193,18 +194,22 @@ TEST_P(StoppedRecordingTest, IsToldAtOnceAndAgainAtTheEnd) {
   pass("move 1 2");
   pass("move 3 4");
   const std::string atOnce = ::testing::internal::GetCapturedStderr();
-  const std::string why =
-      ": cannot write it: another file took its place, which is left as it is; nothing more is recorded";
-  EXPECT_EQ(told, std::vector<std::string>{path + why});
-  const std::string shown = "diagram: " + scratchFolder() + "/" + GetParam().shown + why + "\n";
+  const auto kept = [](const std::string& name) { return name.substr(0, name.size() - 8) + "-kept.session"; };
+  const std::string why = ": another file took its place, which is left as it is; the session goes on in ";
+  EXPECT_EQ(told, std::vector<std::string>{path + why + kept(path) + " with all it held"});
+  const std::string folder = scratchFolder() + "/";
+  const std::string shown =
+      "diagram: " + folder + GetParam().shown + why + folder + kept(GetParam().shown) + " with all it held\n";
   EXPECT_EQ(atOnce, shown);
   ::testing::internal::CaptureStderr();
   recorder->end();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), shown);
   EXPECT_EQ(fileText(path + ".old"), std::string(SessionHeader) + "key alt+l\n");
+  EXPECT_EQ(fileText(kept(path)),
+            std::string(SessionHeader) + "key alt+l\nwait\nmove 1 2\n# ended by: move 3 4\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(SessionRecorder, StoppedRecordingTest,
+INSTANTIATE_TEST_SUITE_P(SessionRecorder, SessionNoticeTest,
                          ::testing::Values(SessionName{"Plain", "test.session", "test.session"},
                                            SessionName{"WithABell", "bell\a.session", "bell\\x07.session"}),
                          [](const auto& info) { return info.param.label; });
