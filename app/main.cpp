@@ -13,6 +13,7 @@
 #include "platform/session/printable.h"
 #include "platform/session/session_file.h"
 #include "platform/session/session_recorder.h"
+#include "platform/window/window_help.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_message.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int MaxScale = 16;
 
-enum Option { Session, Scale, FullScreen, New, NoSession };
+enum Option { Session, Scale, FullScreen, New, NoSession, Keys };
 
 const ProgramCommandLine Arguments(
     "diagram",
@@ -37,6 +38,8 @@ const ProgramCommandLine Arguments(
     "  --new           start afresh: the old drawing is kept beside it under\n"
     "                  a name with the date and time, printed\n"
     "  --no-session    keep nothing of the drawing (for scripts)\n"
+    "  --keys          show the keys and the mouse in a window (without a\n"
+    "                  display, on standard output) and exit; F1 shows it too\n"
     "  --scale N       show each screen pixel as N by N window pixels (1 to 16,\n"
     "                  as far as the desktop has room; default: the largest\n"
     "                  that fits)\n"
@@ -53,7 +56,12 @@ const ProgramCommandLine Arguments(
     "2 for a wrong command line or a session file that cannot be used, 3 when\n"
     "the program ends abnormally (out of memory); ended by SIGHUP, SIGINT or\n"
     "SIGTERM, as that signal ends a program (129, 130 or 143 in a shell).\n",
-    {{"session", true}, {"scale", true}, {"fullscreen", false}, {"new", false}, {"no-session", false}});
+    {{"session", true},
+     {"scale", true},
+     {"fullscreen", false},
+     {"new", false},
+     {"no-session", false},
+     {"keys", false}});
 
 // Which session the drawing is kept in: the one named, else the default
 // one; none with --no-session.
@@ -94,6 +102,8 @@ std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOpt
       case NoSession:
         choice.none = true;
         break;
+      case Keys:
+        break;
     }
   }
   if (!reading.operands.empty()) {
@@ -106,6 +116,19 @@ std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOpt
   if (choice.none && !session.empty())
     return "--no-session keeps nothing: not with the session \"" + session + "\"";
   return "";
+}
+
+bool asked(const ProgramCommandLine::Reading& reading, Option option) {
+  for (const auto& given : reading.options) {
+    if (given.first == static_cast<std::size_t>(option)) return true;
+  }
+  return false;
+}
+
+int showKeys() {
+  if (platform::showHelpWindow()) return 0;
+  std::fputs(platform::keysAndMouse().c_str(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : BadUse;
 }
 
 // Shown where a user who started the program from the desktop looks too, a
@@ -158,6 +181,7 @@ std::string openSession(SessionChoice& choice, platform::WindowOptions& options)
     // Made from the picture for this start, it goes with it.
     if (fromPicture) file->madeForThisStart();
     options.session = platform::keepSession(std::move(file), std::move(contents));
+    options.sessionPath = path;
   } catch (const platform::SessionError& error) {
     return error.what();
   }
@@ -170,7 +194,9 @@ int main(int argc, char** argv) {
   prepareProcess();
   const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
   if (const auto status = Arguments.answer(reading)) return *status;
+  if (asked(reading, Keys)) return showKeys();
   platform::WindowOptions options;
+  options.helpOnF1 = true;
   SessionChoice session;
   if (const std::string wrong = take(reading, options, session); !wrong.empty())
     return Arguments.misuse(wrong);

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/window/window_help.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_presenter.h"
@@ -89,6 +90,14 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
     } else {
       printScreen();
     }
+    dropText_ = true;
+    return;
+  }
+  // The editor ignores a plain F1: the host shows the keys in a window of
+  // its own, and the editor's screen stays as it is. With a modifier it is
+  // the editor's, as Alt+F1 shares its code with Alt+1.
+  if (helpOnF1_ && code == SDLK_F1 && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+    openHelpWindow("/proc/self/exe");
     dropText_ = true;
     return;
   }

@@ -19,6 +19,7 @@
 #include "platform/window/window_icon.h"
 #include "platform/window/window_message.h"
 #include "platform/window/window_presenter.h"
+#include "platform/window/window_tool_hint.h"
 #include "platform/window/window_x_buttons.h"
 
 namespace platform {
@@ -166,8 +167,10 @@ WindowHost::WindowHost(WindowOptions options)
     : PacedHost(std::move(options.session)),
       scale_(options.scale),
       fullScreen_(options.fullScreen),
+      helpOnF1_(options.helpOnF1),
       drawing_(std::move(options.drawing)) {
   endAtSignals(wakeForSignal);
+  notice_.file(options.sessionPath);
 }
 
 WindowHost::~WindowHost() { closeScreen(); }
@@ -268,6 +271,8 @@ bool WindowHost::waitForEvent(int timeoutMilliseconds) {
 // the input has stopped: its picture is shown at once rather than a refresh
 // later, though never twice in a row before a refresh is due.
 void WindowHost::presentAndWait() {
+  // The program has done all it had to: its cursor shows the tool it holds.
+  if (machine_.mouse.cursorShown()) notice_.hint(toolHint(heldTool(machine_.mouse)));
   if (presenter_->dirty()) {
     auto nap = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
     if (!presentedEarly_) nap = std::min(nap, QuietInput);

@@ -34,6 +34,11 @@ struct WindowOptions {
   // The drawing that Shift+PrintScreen saves beside the screen; without it
   // the key saves the screen alone.
   std::function<DrawingCopy()> drawing;
+  // The session's file, which the title names; empty for none.
+  std::string sessionPath;
+  // A plain F1 shows the keys in a help window (the editor's, which ignores
+  // the key) rather than reaching the program.
+  bool helpOnF1 = false;
 };
 
 // The screen in a real window: SDL events handed to the loop at its pace,
@@ -81,6 +86,7 @@ class WindowHost final : public PacedHost {
 
   int scale_;
   bool fullScreen_;
+  bool helpOnF1_;
   WindowNotice notice_;
   std::function<DrawingCopy()> drawing_;
   SDL_Window* window_ = nullptr;

@@ -25,9 +25,20 @@ void WindowNotice::picture(const std::string& text) {
   update();
 }
 
+void WindowNotice::file(const std::string& path) {
+  file_ = path.substr(path.rfind('/') + 1);
+  update();
+}
+
+void WindowNotice::hint(const std::string& text) {
+  if (text == hint_) return;
+  hint_ = text;
+  update();
+}
+
 std::string WindowNotice::title() const {
-  std::string title = Name;
-  for (const std::string* notice : {&session_, &picture_}) {
+  std::string title = file_.empty() ? Name : file_ + Between + Name;
+  for (const std::string* notice : {&session_, &picture_, &hint_}) {
     if (!notice->empty()) title += Between + *notice;
   }
   return title;

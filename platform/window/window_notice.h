@@ -9,14 +9,19 @@ namespace platform {
 // What the user must know about the program's files (a session no longer
 // kept, where a picture went or why it did not), shown in the window's
 // title: the screen inside stays the program's own. A notice about the
-// session stays; one about a picture gives way to the next.
+// session stays; one about a picture gives way to the next. The title also
+// names the session's file, as editors name theirs, and ends with what to
+// do now.
 class WindowNotice final {
  public:
   // The window whose title shows the notices, or null before it opens.
   void showIn(SDL_Window* window);
   void session(const std::string& text);
   void picture(const std::string& text);
-  // "diagram", then the notices.
+  // The session's file, by its path; empty for none.
+  void file(const std::string& path);
+  void hint(const std::string& text);
+  // The file's name, "diagram", the notices, then the hint.
   std::string title() const;
 
  private:
@@ -25,6 +30,8 @@ class WindowNotice final {
   SDL_Window* window_ = nullptr;
   std::string session_;
   std::string picture_;
+  std::string file_;
+  std::string hint_;
 };
 
 }  // namespace platform

@@ -85,6 +85,18 @@ class SessionWindowTest : public EditorInFolderTest {
 
   std::string errors() { return editor->process().errors(); }
 
+  // The title with a notice, once no tool is held.
+  std::string titled(const std::string& notice) const {
+    return "drawing.session - diagram - " + notice + " - " + NoToolHint;
+  }
+
+  // The title once it holds part, and the hint that comes once the editor
+  // has shown its cursor.
+  std::string titleWith(const std::string& part) {
+    editor->waitForTitle(part);
+    return editor->waitForTitle(NoToolHint);
+  }
+
   // The screen once two reads a moment apart agree, cursor included.
   platform::Framebuffer steadyScreen() {
     const auto deadline = Clock::now() + Patience;
@@ -319,7 +331,7 @@ TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCu
   ASSERT_TRUE(svg.has_value() && png.has_value()) << "no names printed";
   EXPECT_TRUE(svg->starts_with("diagram-") && svg->ends_with(".svg")) << *svg;
   EXPECT_EQ(*png, svg->substr(0, svg->size() - 4) + ".png");
-  EXPECT_EQ(editor->waitForTitle(*png), "diagram - saved " + *svg + " and " + *png);
+  EXPECT_EQ(titleWith(*png), titled("saved " + *svg + " and " + *png));
   platform::Framebuffer saved;
   ASSERT_TRUE(platform::loadPng(folder + "/" + *png, saved)) << *png;
   EXPECT_EQ(differences(saved, pictureOf({element(Kind::Rectangle, RectA, RectB)})), "")
@@ -350,7 +362,7 @@ TEST_F(SessionWindowTest, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
     ASSERT_TRUE(platform::loadPng(folder + "/" + names[i], saved)) << names[i];
     EXPECT_EQ(differences(saved, shown[i]), "") << names[i];
   }
-  EXPECT_EQ(editor->waitForTitle(names[1]), "diagram - saved " + names[1]);
+  EXPECT_EQ(titleWith(names[1]), titled("saved " + names[1]));
 }
 
 // Started where a launcher starts it, or where it cannot write, the program
@@ -382,12 +394,14 @@ TEST_F(SessionWindowTest, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder
     ASSERT_TRUE(path.has_value()) << "no name printed";
     ASSERT_TRUE(path->starts_with(pictures + "/diagram-")) << *path;
     EXPECT_TRUE(std::filesystem::is_regular_file(*path)) << *path;
-    const std::string title = editor->waitForTitle(*path);
-    const std::string saved = "diagram - saved " + *path;
+    const std::string title = titleWith(*path);
+    const std::string saved = "drawing.session - diagram - saved " + *path;
     if (c.why.empty()) {
-      EXPECT_EQ(title, saved);
+      EXPECT_EQ(title, saved + " - " + NoToolHint);
     } else {
-      EXPECT_TRUE(title.starts_with(saved + " (cannot write diagram-") && title.ends_with(c.why)) << title;
+      EXPECT_TRUE(title.starts_with(saved + " (cannot write diagram-") &&
+                  title.ends_with(c.why + " - " + NoToolHint))
+          << title;
     }
     closeWindow();
   }
@@ -470,12 +484,12 @@ TEST_F(SessionWindowTest, AFullSessionSaysInTheTitleThatRecordingStopped) {
                 std::string(platform::MaxScriptBytes - header.size() - platform::RepairRoom - 40, '.') +
                 "\n");
   start();
-  EXPECT_EQ(x->title(editor->window()), "diagram");
+  EXPECT_EQ(editor->waitForTitle(NoToolHint), "drawing.session - diagram - " + NoToolHint);
   make(XK_l, LineFrom, LineTo);
   settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
   const std::string notice =
       session + ": full: a session holds no more than a script may; nothing more is recorded";
-  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+  EXPECT_EQ(titleWith(notice), titled(notice));
   closeWindow();
   EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
 }
@@ -491,7 +505,7 @@ TEST_F(SessionWindowTest, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld
   const platform::Framebuffer shown =
       settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
   const std::string notice = session + ": deleted while the editor ran; made again with all it held";
-  EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+  EXPECT_EQ(titleWith(notice), titled(notice));
   closeWindow();
   EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
   EXPECT_EQ(differences(replayed(session), shown), "");
@@ -526,7 +540,7 @@ TEST_F(SessionWindowTest, ASessionSavedOverUnderTheProgramIsLeftAsItIsAndGoesOnB
         (inPlace ? ": another program wrote to it while the editor ran; it is left as that program made it"
                  : ": another file took its place, which is left as it is") +
         "; the session goes on in " + kept + " with all it held";
-    EXPECT_EQ(editor->waitForTitle(notice), "diagram - " + notice);
+    EXPECT_EQ(titleWith(notice), titled(notice));
     closeWindow();
     EXPECT_EQ(errors(), "diagram: " + notice + "\ndiagram: " + notice + "\n");
     EXPECT_EQ(fileText(session), saved);

@@ -15,6 +15,13 @@
 
 namespace e2e {
 
+// What the title tells the user to do, by the tool held.
+inline const std::string NoToolHint =
+    "Alt+L line · Alt+R rectangle · Alt+E ellipse · Alt+S select · Esc quit";
+inline const std::string CreationHint = "drag with the left button to draw · Esc puts the tool away";
+inline const std::string SelectionHint =
+    "click an element to select it, drag to move it or a handle to reshape it · Esc puts the tool away";
+
 // Under Weston the program hears of the pointer only once the compositor
 // says it came in: the window is ready for input once its cursor follows.
 inline bool readyForInput(XSession& x, ProgramWindow& window) {

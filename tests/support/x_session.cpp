@@ -303,11 +303,11 @@ std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid)
 }
 
 std::optional<XWindow> XSession::waitForWindowTitled(const std::string& title, Clock::time_point deadline) {
-  while (Clock::now() < deadline) {
+  for (;;) {
     if (const auto found = findWindowTitled(DefaultRootWindow(display_), title)) return found;
+    if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(PollInterval);
   }
-  return std::nullopt;
 }
 
 std::optional<XWindow> XSession::findWindowTitled(XWindow parent, const std::string& title) {
@@ -484,6 +484,11 @@ XWindow XSession::createDecoy() {
 // Weston's output window would take the request for itself and end the
 // compositor; a Wayland compositor's own close request has no X form, and
 // the kiosk shell draws no close button.
+void XSession::move(XWindow window, int rootX, int rootY) {
+  XMoveWindow(display_, window, rootX, rootY);
+  sync();
+}
+
 void XSession::requestClose(XWindow window) {
   if (placement_) {
     const WindowGeometry where = geometry(window);

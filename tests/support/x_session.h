@@ -65,7 +65,7 @@ class XSession final {
   // its frame's title bar in view and active.
   std::optional<XWindow> waitForWindowOf(pid_t pid, Clock::time_point deadline);
   // A viewable window titled title (_NET_WM_NAME), once there is one: a
-  // message window, which names no process. X only.
+  // message window, which names no process. Looks once at least. X only.
   std::optional<XWindow> waitForWindowTitled(const std::string& title, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
   std::optional<WindowImage> capture(XWindow window);
@@ -95,6 +95,9 @@ class XSession final {
   // As the user does by dragging the window's border; no window manager here.
   void resize(XWindow window, int width, int height);
   void focus(XWindow window);
+  // Moves the window's top left corner there, off the screen too, as the
+  // user drags a window out of the way; no window manager here.
+  void move(XWindow window, int rootX, int rootY);
   // A small window of this session's own, viewable, to take the focus.
   XWindow createDecoy();
   // What a window manager sends when the user closes the window; a click
