@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,8 +18,10 @@
 // watches the screen from outside, as a user would: when the program's
 // top-level window is mapped, when the screen first changes, and when its
 // first picture has settled (the last change before the screen stays the
-// same for half a second). Prints the times and the program's process id,
-// and leaves the program running for the caller to measure and end.
+// same, and the program uses no CPU, for half a second: a program still
+// replaying a long session may show nothing new for longer). Prints the
+// times and the program's process id, and leaves the program running for
+// the caller to measure and end.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -24,7 +29,7 @@ using Fingerprint = std::vector<std::uint64_t>;
 
 constexpr auto MapTimeout = std::chrono::seconds(10);
 constexpr auto SettledAfter = std::chrono::milliseconds(500);
-constexpr auto SettleTimeout = std::chrono::seconds(10);
+constexpr auto SettleTimeout = std::chrono::seconds(60);
 constexpr auto SamplePeriod = std::chrono::milliseconds(1);
 constexpr int SpreadRows = 24;
 // Rows just below the middle, where a pointer at the centre is drawn.
@@ -68,24 +73,47 @@ bool awaitMap(Display* display, Clock::time_point deadline) {
   return false;
 }
 
+// The CPU time the process has used so far, all its threads, user and
+// system, in clock ticks; -1 once it has gone.
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return -1;
+  // The name, in parentheses, may hold spaces; utime and stime are the 12th
+  // and 13th fields after it.
+  std::istringstream fields(text.substr(text.rfind(')') + 1));
+  std::string skipped;
+  for (int field = 0; field < 11; ++field) fields >> skipped;
+  long user = 0;
+  long system = 0;
+  fields >> user >> system;
+  return user + system;
+}
+
 struct Changes {
   Clock::time_point first{};
   Clock::time_point last{};
   bool settled = false;
 };
 
-Changes watchScreen(Display* display, const Fingerprint& before) {
+Changes watchScreen(Display* display, const Fingerprint& before, pid_t program) {
   Changes changes;
   Fingerprint shown = before;
+  long ticks = cpuTicks(program);
+  Clock::time_point busy = Clock::now();
   const Clock::time_point deadline = Clock::now() + SettleTimeout;
   while (Clock::now() < deadline) {
     const Fingerprint now = screenFingerprint(display);
     const Clock::time_point at = Clock::now();
+    if (const long used = cpuTicks(program); used != ticks) {
+      ticks = used;
+      busy = at;
+    }
     if (now != shown) {
       if (shown == before) changes.first = at;
       changes.last = at;
       shown = now;
-    } else if (shown != before && at - changes.last >= SettledAfter) {
+    } else if (shown != before && at - changes.last >= SettledAfter && at - busy >= SettledAfter) {
       changes.settled = true;
       return changes;
     }
@@ -116,7 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const Clock::time_point mapped = Clock::now();
-  const Changes changes = watchScreen(display, before);
+  const Changes changes = watchScreen(display, before, child);
   if (!changes.settled) {
     std::fprintf(stderr, "first-picture: the screen did not settle\n");
     kill(child, SIGTERM);
