@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -332,6 +333,24 @@ WindowGeometry XSession::geometry(XWindow window) {
   if (!placement_) return whole;
   return {whole.rootX + placement_->left, whole.rootY + placement_->top, placement_->width,
           placement_->height};
+}
+
+WindowGeometry XSession::screen() { return geometryOf(DefaultRootWindow(display_)); }
+
+bool XSession::fullScreen(XWindow window) {
+  constexpr long MostStates = 32;
+  const Atom full = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", True);
+  const std::vector<unsigned long> states =
+      property<unsigned long>(display_, window, "_NET_WM_STATE", XA_ATOM, MostStates);
+  return full != None && std::find(states.begin(), states.end(), full) != states.end();
+}
+
+bool XSession::windowManaged() {
+  const auto named = property<unsigned long>(display_, DefaultRootWindow(display_),
+                                             "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  if (named.empty()) return false;
+  const auto own = property<unsigned long>(display_, named.front(), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  return !own.empty() && own.front() == named.front();
 }
 
 std::optional<WindowImage> XSession::capture(XWindow window) {

@@ -68,6 +68,15 @@ class XSession final {
   // message window, which names no process. Looks once at least. X only.
   std::optional<XWindow> waitForWindowTitled(const std::string& title, Clock::time_point deadline);
   WindowGeometry geometry(XWindow window);
+  // The root window's: the whole screen.
+  WindowGeometry screen();
+  // _NET_WM_STATE holds _NET_WM_STATE_FULLSCREEN, as a window manager sets it
+  // once it lets the window fill the screen.
+  bool fullScreen(XWindow window);
+  // A window manager that follows the desktop's conventions runs: the window
+  // that the root's _NET_SUPPORTING_WM_CHECK names is there and names
+  // itself. There is none on the tests' X server unless a test starts one.
+  bool windowManaged();
   std::optional<WindowImage> capture(XWindow window);
   // WM_CLASS: the instance name and the class name, joined by a comma.
   std::string windowClass(XWindow window);
