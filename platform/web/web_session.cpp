@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::size_t MaxNameLength = 64;
 // A piece of the store's text, in UTF-16 units, and the most bytes of UTF-8
-// they take, with the copy's closing NUL.
+// they take.
 constexpr int PieceUnits = 16384;
-constexpr std::size_t PieceBytes = 3 * PieceUnits + 1;
+constexpr std::size_t PieceBytes = 3 * PieceUnits;
 constexpr int ComplaintBytes = 512;
 // Pass boundaries handed to the player at a time: a long wait is played out
 // in parts of this many.
@@ -30,7 +30,9 @@ EM_JS(void, rewindSession, (), { Module['sessionStore'].rewind(); });
 // -1 once the text has ended. The count, not a NUL, ends the piece.
 EM_JS(int, nextSessionPiece, (char* buffer, int units, int capacity), {
   const piece = Module['sessionStore'].nextPiece(units);
-  return piece === null ? -1 : stringToUTF8(piece, buffer, capacity);
+  if (piece === null) return -1;
+  Module['pieceEncoder'] = Module['pieceEncoder'] || new TextEncoder();
+  return Module['pieceEncoder'].encodeInto(piece, HEAPU8.subarray(buffer, buffer + capacity)).written;
 });
 
 // 0, or 1 with the store's complaint in complaint.
