@@ -1,10 +1,7 @@
 #include "editor/diagram_editor.h"
 
 #include "devices/key_codes.h"
-#include "editor/ellipse_tool.h"
-#include "editor/line_tool.h"
-#include "editor/rectangle_tool.h"
-#include "editor/selection_tool.h"
+#include "editor/tools.h"
 
 DiagramEditor::DiagramEditor(Display* display) : Application(display), done(0) {
   drawing = std::make_unique<Drawing>(display);
@@ -42,23 +39,14 @@ void DiagramEditor::mouseMoved(Point p) {
 void DiagramEditor::toolDone() { tool.reset(); }
 
 void DiagramEditor::command(std::int16_t key) {
-  switch (key) {
-    case KeyEscape:
-      done = 1;
-      break;
-    case KeyAltL:
-      tool = std::make_unique<LineTool>(drawing.get(), display, this);
-      break;
-    case KeyAltR:
-      tool = std::make_unique<RectangleTool>(drawing.get(), display, this);
-      break;
-    case KeyAltE:
-      tool = std::make_unique<EllipseTool>(drawing.get(), display, this);
-      break;
-    case KeyAltS:
-      tool = std::make_unique<SelectionTool>(drawing.get(), display, this);
-      break;
-    default:
-      break;
+  if (key == KeyEscape) {
+    done = 1;
+    return;
+  }
+  for (const ToolKind& kind : ToolKinds) {
+    if (kind.key == key) {
+      tool = kind.make(drawing.get(), display, this);
+      return;
+    }
   }
 }

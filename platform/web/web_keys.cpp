@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/machine/utf8.h"
+#include "platform/web/tool_keys.h"
 
 namespace platform {
 namespace {
@@ -81,7 +82,7 @@ Bytes characterOf(std::string_view key) {
 bool editorKey(const Bytes& bytes) {
   constexpr Modifiers Alt{false, false, true};
   if (bytes == keyBytes(PcKey::Escape, {})) return true;
-  for (const char tool : {'l', 'r', 'e', 's'}) {
+  for (const char tool : ToolLetters) {
     if (bytes == characterBytes(tool, Alt)) return true;
   }
   return false;

@@ -17,7 +17,7 @@ namespace platform {
 std::vector<std::uint8_t> webKeyBytes(std::string_view code, std::string_view key, Modifiers modifiers);
 
 // Whether the page keeps a key press from the browser's own action: the
-// editor's keys (Esc, and Alt with L, R, E or S), and the keys that would
+// editor's keys (Esc, and Alt with a tool's letter), and the keys that would
 // scroll the page under the screen. Every other key keeps its action (reload,
 // find, the address bar, Tab to the next control), whatever bytes it gives.
 // bytes are webKeyBytes' for the press; key as there.
