@@ -51,6 +51,7 @@ void PacedHost::beginPass() {
   if (!screenOpen()) return;
   endIfSignalled();
   if (opening_.beginPass(machine_)) return;
+  if (!opened_) openingOver();
   takeEvents();
   // Once new input is handed over, the cursor may already show it while the
   // drawing does not yet.
@@ -67,6 +68,7 @@ void PacedHost::beginPass() {
 
 void PacedHost::waitForByte() {
   if (opening_.untilByte(machine_)) return;
+  if (!opened_) openingOver();
   while (screenOpen()) {
     takeEvents();
     watchingCursor([this] { input_.applyAll(machine_); });
@@ -117,6 +119,15 @@ void PacedHost::pointerPlaced(int x, int y) {
   if (!screenOpen() || !opening_.spent()) return;
   placeSystemPointer(x, y);
   input_.pointerPlaced();
+}
+
+// The opening leaves the program as the session left it, perhaps in the
+// middle of a drag, whose button nobody holds any more: its release comes
+// first, where the session left the pointer, and is kept as any input is,
+// so that the element is made where the user left it.
+void PacedHost::openingOver() {
+  opened_ = true;
+  input_.releaseFirst(static_cast<unsigned>(machine_.mouse.buttonsHeld()));
 }
 
 bool PacedHost::handOver() {

@@ -101,12 +101,14 @@ class PacedHost : public Host {
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
   void keep(HandedTo when);
+  void openingOver();
   // The program ends in the pass under way: by the input of that pass when
   // it ended by itself; otherwise by cause.
   void endSession(std::string_view cause = {});
   [[noreturn]] void endAtSignal();
 
   ScriptPlayer opening_;
+  bool opened_ = false;  // the opening is over
   std::unique_ptr<SessionRecorder> session_;
   void (*signalWake_)() = nullptr;
   std::chrono::steady_clock::time_point lastInput_;

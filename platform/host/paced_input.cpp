@@ -32,6 +32,12 @@ void PacedInput::letGo(int button) {
   queue_.insert(last.base(), {Event::Kind::Button, 0, 0, button, false, {}});
 }
 
+void PacedInput::releaseFirst(unsigned mask) {
+  for (int b = static_cast<int>(held_.size()) - 1; b >= 0; --b) {
+    if ((mask & (1u << b)) != 0) queue_.push_front({Event::Kind::Button, 0, 0, b, false, {}});
+  }
+}
+
 bool PacedInput::pressQueued() const {
   return std::any_of(queue_.begin(), queue_.end(),
                      [](const Event& event) { return event.kind == Event::Kind::Button && event.down; });

@@ -26,6 +26,10 @@ class PacedInput final {
   // A release the host learned of late: it follows the button's last change
   // still queued, or comes first.
   void letGo(int button);
+  // The buttons of mask (one bit a button, 1 << MouseDriver::Left, ...) are
+  // held by what came before the host's input, which nobody holds any more:
+  // their releases come ahead of everything queued.
+  void releaseFirst(unsigned mask);
   // A press waits in the queue.
   bool pressQueued() const;
   // The program moved the pointer, so the next pass has something to see.

@@ -193,29 +193,32 @@ TEST_F(SessionWindowTest, ASessionContinuedOverThreeRunsEndsAsOneRunWithTheSameI
   EXPECT_EQ(differences(replayed(oneRunSession), oneRun), "");
 }
 
-// Killed in the middle of a drag, the next start shows the drag as it was,
-// and the release that comes then makes the element.
-TEST_F(SessionWindowTest, AKilledProgramLosesNoInputThatItShowed) {
+// Killed in the middle of a drag, the next start makes the element where the
+// drag was, since nobody holds the button any more, and keeps that release:
+// no outline follows the pointer, waiting for a click.
+TEST_F(SessionWindowTest, AProgramKilledMidDragOpensAgainWithTheElementMadeWhereTheDragWas) {
   start();
   make(XK_l, LineFrom, LineTo);
   editor->type(XK_r, {XK_Alt_L});
   editor->pointTo(RectA);
   editor->press();
   editor->pointTo(RectB);
-  const std::vector<Figure> dragging =
-      joined({element(Kind::Line, LineFrom, LineTo)}, outline(Kind::Rectangle, RectA, RectB));
-  settled(dragging, "mid-drag");
+  settled(joined({element(Kind::Line, LineFrom, LineTo)}, outline(Kind::Rectangle, RectA, RectB)),
+          "mid-drag");
   kill(editor->process().pid(), SIGKILL);
   EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt) << "ended by the signal";
   editor->release();
+  const std::string killed = fileText(session);
 
   start();
-  editor->pointTo(RectB);
-  settled(dragging, "the drag as it was when the program was killed");
-  editor->click();
-  const platform::Framebuffer shown =
-      settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "released");
+  const std::vector<Figure> made = {element(Kind::Line, LineFrom, LineTo),
+                                    element(Kind::Rectangle, RectA, RectB)};
+  settled(made, "the rectangle made where the drag was");
+  editor->pointTo(Point(500, 420));
+  const platform::Framebuffer shown = settled(made, "the pointer moved on without an outline");
   closeWindow();
+  const std::string reopened = fileText(session);
+  EXPECT_TRUE(reopened.starts_with(killed + "up left")) << reopened.substr(killed.size());
   EXPECT_EQ(differences(replayed(session), shown), "");
   EXPECT_EQ(errors(), "");
 }

@@ -162,6 +162,20 @@ class Sessions(PageTest):
             time.sleep(0.05)
         return self.stored()
 
+    # A page reloaded in the middle of a drag opens again with the element
+    # made where the drag was: nobody holds the button any more, so its
+    # release comes first, and is kept.
+    def test_a_page_left_mid_drag_opens_again_with_the_element_made_where_the_drag_was(self):
+        a, b = (100, 100), (260, 200)
+        self.editor.type(ALT_R)
+        self.editor.drag_to(a, b)
+        self.expect_screen([outline('rectangle', a, b)], 'mid-drag')
+        left = self.stored_until(f'\nmove {b[0]} {b[1]}\n')
+        self.reopen()
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle made where the drag was')
+        kept = self.stored_until('\nup left\n')
+        self.assertEqual(kept[len(left):], 'up left\n', kept[-200:])
+
     # A touch that the browser cancels mid-drag (a gesture it took over) lets
     # go where the finger was: the line is made there, and the session keeps
     # the release.
