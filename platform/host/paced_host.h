@@ -28,7 +28,8 @@ namespace platform {
 //     gone again; the second only ever follows a first that succeeded.
 //   - screenOpen(): whether that screen is there.
 //   - presentAndWait(): the picture shown, then a return once an event may
-//     have come.
+//     have come; while untilRested() gives a time, a wait no longer than
+//     that, and settleSession() when it passes without an event.
 //   - showNotice(): what the user must know (a session no longer kept,
 //     where a picture went), shown where the user looks.
 //   - its events handed to input_ (motions, buttons, bytes), as they come or
