@@ -48,7 +48,12 @@ std::string keptName(const std::string& path, int count) {
   const std::size_t start = folderOf(path).size();
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= start) dot = path.size();
-  return path.substr(0, dot) + "-kept" + (count > 1 ? "-" + std::to_string(count) : "") + path.substr(dot);
+  std::string name = path.substr(0, dot) + "-kept";
+  if (count > 1) {
+    name += '-';
+    name += std::to_string(count);
+  }
+  return name + path.substr(dot);
 }
 
 // Moves the file at temporary to path unless something is there (EEXIST).
