@@ -27,7 +27,8 @@ enum Option { Session, Scale, FullScreen, New, NoSession, Keys };
 const ProgramCommandLine Arguments(
     "diagram",
     "Usage: diagram [OPTION]... [SESSION]\n"
-    "Draw lines, rectangles and ellipses with the mouse on a 640x480 screen.\n"
+    "Draw " DIAGRAM_DRAWS
+    " with the mouse on a 640x480 screen.\n"
     "The drawing is kept in ~/.local/share/diagram/drawing.diagram (in\n"
     "$XDG_DATA_HOME/diagram when that is set) unless a session is named.\n"
     "\n"

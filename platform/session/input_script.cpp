@@ -422,4 +422,8 @@ InputScript parseInputScript(std::string_view text) {
   return reader.take();
 }
 
+std::string scriptTooLong() {
+  return "longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) + " MiB)";
+}
+
 }  // namespace platform

@@ -38,6 +38,8 @@ inline constexpr std::size_t MaxWaitCount = 1'000'000;
 inline constexpr std::size_t MaxScriptBytes = 64 * 1024 * 1024;
 inline constexpr std::size_t MaxScriptBoundaries = 4'000'000;
 inline constexpr std::size_t MaxScriptSteps = 4'000'000;
+// What a text longer than MaxScriptBytes is, as every refusal of one says.
+std::string scriptTooLong();
 
 // Ends a line that a crash cut short, whatever the line holds (even in a
 // comment): the line no longer counts. Appended as it stands, with a line

@@ -21,10 +21,7 @@ constexpr std::size_t FirstChunk = 64 * 1024;
   throw ScriptError(0, "cannot read " + path + ": " + reason);
 }
 
-[[noreturn]] void refuseTooLarge(const std::string& path) {
-  refuse(path, "longer than " + std::to_string(MaxScriptBytes / (1024 * 1024)) + " MiB (" +
-                   std::to_string(MaxScriptBytes) + " bytes), the most a script may hold");
-}
+[[noreturn]] void refuseTooLarge(const std::string& path) { refuse(path, scriptTooLong()); }
 
 // Regular files, pipes and the like are read; the reason otherwise.
 void checkKind(const std::string& path, const struct stat& info) {

@@ -46,10 +46,7 @@ std::optional<std::string_view> restOfHeader(std::string_view head) {
 
 }  // namespace
 
-SessionError sessionTooLong(const std::string& name) {
-  return SessionError(name + ": longer than a script may be (" + std::to_string(MaxScriptBytes >> 20) +
-                      " MiB)");
-}
+SessionError sessionTooLong(const std::string& name) { return SessionError(name + ": " + scriptTooLong()); }
 
 SessionText readSession(std::string_view text, const std::string& name) {
   SessionReader reader(name);

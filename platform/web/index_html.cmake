@@ -1,6 +1,7 @@
-# cmake -DHTML=index.html -DSTYLE=page.css -DTOOLS=tools.txt -DOUTPUT=... -P index_html.cmake
+# cmake -DHTML=index.html -DSTYLE=page.css -DTOOLS=tools.txt -DDRAWS=... -DOUTPUT=... -P index_html.cmake
 # Writes the page with its style sheet's link replaced by the sheet itself,
-# and a button for each tool of the editor's table in place of the marker.
+# a button for each tool of the editor's table in place of the marker, and
+# what the program draws (DRAWS) for @DIAGRAM_DRAWS@.
 cmake_minimum_required(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../editor/tool_table.cmake)
 file(READ ${HTML} html)
@@ -27,4 +28,5 @@ foreach(letter label IN ZIP_LISTS TOOL_LETTERS TOOL_LABELS)
     " data-alt>${label} <kbd>Alt+${key}</kbd></button>\n")
 endforeach()
 replace_once("      <!-- the tools' buttons, from editor/tools.txt -->\n" "${buttons}")
+string(REPLACE "@DIAGRAM_DRAWS@" "${DRAWS}" html "${html}")
 file(WRITE ${OUTPUT} "${html}")

@@ -75,7 +75,7 @@ const SessionFiles = (() => {
   // found before anything is kept: too long, not text, a NUL (which no
   // session holds), and all that the editor's own opening refuses.
   async function checkedText(file, name) {
-    if (file.size > MostBytes) throw new FileRefusal('it is longer than a session may be (64 MiB)');
+    if (file.size > MostBytes) throw new FileRefusal('it is longer than a script may be (64 MiB)');
     let text = '';
     try {
       text = new TextDecoder('utf-8', {fatal: true}).decode(await file.arrayBuffer());

@@ -203,8 +203,7 @@ std::string after(const std::string& text, const std::string& pattern, char end)
 TEST(CommandLines, VersionNamesTheCopyrightAndHelpWhereToReportProblems) {
   const std::string licence = fileText(std::string(DEMO_DIR) + "/../LICENSE");
   const std::string holders = after(licence, "Copyright (c) ", '\n');
-  const std::string metainfo =
-      fileText(std::string(DEMO_DIR) + "/../packaging/" DIAGRAM_DESKTOP_ID ".metainfo.xml");
+  const std::string metainfo = fileText(METAINFO);
   const std::string tracker = after(metainfo, "<url type=\"bugtracker\">", '<');
   ASSERT_FALSE(holders.empty());
   ASSERT_TRUE(tracker.starts_with("https://")) << tracker;

@@ -9,6 +9,7 @@
 
 #include "platform/files/png_file.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/session/input_script.h"
 #include "platform/session/session_file.h"
 #include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"
@@ -81,7 +82,7 @@ TEST(DiagramReplay, ScriptsThatAreNoFileOrTooLongAreRefusedWithTheReason) {
   const std::string folder = scratchFolder();
   const std::string large = scratchPath("large.script");
   writeText(large, "key a\n#");
-  fs::resize_file(large, 64 * 1024 * 1024 + 1);
+  fs::resize_file(large, platform::MaxScriptBytes + 1);
   struct Case {
     std::string path;
     std::string reason;
@@ -90,7 +91,7 @@ TEST(DiagramReplay, ScriptsThatAreNoFileOrTooLongAreRefusedWithTheReason) {
       {scratchPath("absent.script"), "No such file or directory"},
       {folder, "Is a directory"},
       {"/dev/zero", "a device, not a file"},
-      {large, "longer than 64 MiB"},
+      {large, "longer than a script may be (64 MiB)"},
   };
   for (const Case& c : cases) {
     const std::string png = scratchPath("never.png");

@@ -11,6 +11,7 @@
 
 #include "devices/key_codes.h"
 #include "editor/tools.h"
+#include "platform/session/input_script.h"
 #include "tests/support/text_file.h"
 
 namespace {
@@ -19,6 +20,32 @@ std::string sourceText(const std::string& path) {
   const std::string text = fileText(std::string(SOURCE_DIR) + "/" + path);
   EXPECT_FALSE(text.empty()) << path << " cannot be read";
   return text;
+}
+
+// The text with every run of spaces and line ends as one space, so that a
+// phrase is found wherever the lines of a paragraph break.
+std::string flowed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t';
+    if (!space) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+// 4000000 as prose writes it: 4,000,000.
+std::string grouped(std::size_t number) {
+  const std::string digits = std::to_string(number);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -138,6 +165,43 @@ TEST(ToolTable, TheFuzzersDictionaryHoldsEveryToolsKeyAndNoOther) {
   std::set<char> expected;
   for (const auto& tool : toolTable()) expected.insert(tool.letter);
   EXPECT_EQ(letters, expected);
+}
+
+// Where prose repeats a limit of the code, it says the code's figure.
+TEST(DocumentedFacts, TheScriptLimitsThatTheDocumentsSayAreTheCodes) {
+  const std::string mib = std::to_string(platform::MaxScriptBytes >> 20) + " MiB";
+  const std::string boundaries = std::to_string(platform::MaxScriptBoundaries);
+  const std::string steps = std::to_string(platform::MaxScriptSteps);
+  struct Case {
+    const char* file;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"docs/man/diagram.1", "A session holds at most " + mib},
+      {"docs/man/diagram.1", grouped(platform::MaxScriptBoundaries) + " passes and " +
+                                 grouped(platform::MaxScriptSteps) + " steps"},
+      {"docs/man/diagram-replay.1", "A script holds at most " + mib + " of text, " + boundaries +
+                                        " passes in all and " + steps + " steps"},
+      {"docs/man/diagram-replay.1", platform::scriptTooLong()},
+      {"docs/input-script.md", mib + " (" + grouped(platform::MaxScriptBytes) + " bytes) of text"},
+      {"docs/input-script.md", grouped(platform::MaxScriptBoundaries) + " pass boundaries in all"},
+      {"docs/input-script.md", grouped(platform::MaxScriptSteps) + " steps in all"},
+      {"docs/input-script.md", "(1 to " + grouped(platform::MaxWaitCount) + ")"},
+      {"docs/input-script.md", "a file longer than " + mib},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(flowed(sourceText(c.file)).find(c.says), std::string::npos)
+        << c.file << " does not say: " << c.says;
+  }
+}
+
+// What the program draws, as the build names it for the usage, the desktop
+// entry, the metainfo and the page, is what the README and the manual say.
+TEST(DocumentedFacts, TheReadmeAndTheManualSayWhatTheProgramDrawsAsTheBuildDoes) {
+  for (const char* file : {"README.md", "docs/man/diagram.1"}) {
+    EXPECT_NE(flowed(sourceText(file)).find("draw " DIAGRAM_DRAWS " with the mouse"), std::string::npos)
+        << file;
+  }
 }
 
 }  // namespace

@@ -1,14 +1,28 @@
 """Sessions made for the page's tests and benchmarks, too large to keep in
 the tree."""
 
+import math
+import os
+import re
+
 SESSION_HEADER = "# diagram session: the editor's input, pass by pass (see diagram-replay(1))\n"
+
+
+def script_limit(name):
+    """A script's limit as platform/session/input_script.h sets it: MaxScriptBytes,
+    MaxScriptSteps, MaxScriptBoundaries."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'platform', 'session',
+                          'input_script.h')
+    with open(header) as file:
+        found = re.search(rf'inline constexpr std::size_t {name} = ([0-9\' *]+);', file.read())
+    return math.prod(int(factor.replace("'", '')) for factor in found.group(1).split('*'))
 
 
 def longest_session(path):
     """Writes a session at every limit of a script: MaxScriptBytes (64 MiB),
     MaxScriptSteps and MaxScriptBoundaries (4,000,000), most of it the
     pointer moving, as a day at the page would leave it."""
-    most_bytes, most_steps = 64 << 20, 4_000_000
+    most_bytes, most_steps = script_limit('MaxScriptBytes'), script_limit('MaxScriptSteps')
     drawing = ['key alt+r', 'move 60 50', 'down left', 'move 200 160', 'up left', 'key alt+e', 'move 300 200',
                'down left', 'move 560 420', 'up left', 'key alt+l', 'move 40 400', 'down left; move 600 60',
                'up left', 'key alt+s']

@@ -694,7 +694,7 @@ class KeptDrawing(PageTest):
         long_lines = b'move 100 100\n' * ((80 << 20) // 13)
         for name, content, why in (
                 ('notes.session', b'key alt+l\n', 'it does not begin with "# diagram session"'),
-                ('long.session', header + long_lines, 'it is longer than a session may be (64 MiB)'),
+                ('long.session', header + long_lines, 'it is longer than a script may be (64 MiB)'),
                 ('nul.session', header + b'key alt+l\n\0\n', 'it holds a NUL character'),
                 ('binary.session', header + bytes(range(128, 256)), 'it is not UTF-8 text'),
                 ('unknown.session', header + b'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):

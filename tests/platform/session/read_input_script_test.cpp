@@ -56,8 +56,9 @@ TEST(ScriptFile, WhatIsNoScriptFileIsRefusedWithThePathAndTheReason) {
       {scratchFolder(), "Is a directory"},
       {"/dev/zero", "a device, not a file"},
       {"/dev/null", "a device, not a file"},
-      {sparseFile("large.script", "key a\n#", MaxScriptBytes + 1), "longer than 64 MiB (67108864 bytes)"},
-      {sparseFile("huge.script", "key a\n#", std::uintmax_t{1} << 40), "longer than 64 MiB"},
+      {sparseFile("large.script", "key a\n#", MaxScriptBytes + 1), "longer than a script may be (64 MiB)"},
+      {sparseFile("huge.script", "key a\n#", std::uintmax_t{1} << 40),
+       "longer than a script may be (64 MiB)"},
   };
   for (const Case& c : cases) {
     const std::string message = refusal(c.path);
@@ -120,7 +121,7 @@ TEST(ScriptFile, APipeIsReadToItsEndOrRefusedPastTheLimit) {
     if (c.read) {
       EXPECT_EQ(platform::readInputScript(path).boundaries.size(), 1u) << c.name;
     } else {
-      EXPECT_NE(refusal(path).find("longer than 64 MiB"), std::string::npos) << c.name;
+      EXPECT_NE(refusal(path).find("longer than a script may be (64 MiB)"), std::string::npos) << c.name;
     }
     ::close(ends[0]);
     writer.join();
