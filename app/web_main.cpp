@@ -28,13 +28,20 @@ bool openSession(std::string_view name, platform::WebOptions& options) {
   return true;
 }
 
+// Whether the session would open: its status.
+int checkSession(std::string_view name) {
+  const auto checked = platform::WebSession::check(name);
+  if (checked) return 0;
+  platform::sayOnStderr(checked.reason());
+  return BadUse;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::installTerminateHandler();
   platform::WebOptions options;
-  if (argc == 3 && std::string_view(argv[1]) == "--check-session")
-    std::exit(openSession(argv[2], options) ? 0 : BadUse);
+  if (argc == 3 && std::string_view(argv[1]) == "--check-session") std::exit(checkSession(argv[2]));
   if (argc == 3 && std::string_view(argv[1]) == "--session" && !openSession(argv[2], options))
     std::exit(BadUse);
   platform::useWebHost(std::move(options));

@@ -64,6 +64,12 @@ class SessionRecorder final {
   // the file made again), besides standard error: a window's title, say.
   using Notices = std::function<void(const std::string&)>;
   void tellTo(Notices notices) { notices_ = std::move(notices); }
+  // For a log read as its opening replays it: once read, how much it holds
+  // and how its lines end, before anything is recorded.
+  void goOnFrom(ScriptSize recorded, std::string_view lineEnd) {
+    recorded_ = recorded;
+    lineEnd_ = lineEnd;
+  }
   // No screen opened: the log goes again if it was made for this start.
   void withdraw() { log_->withdraw(); }
 

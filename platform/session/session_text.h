@@ -67,7 +67,7 @@ class SessionReader final {
   // The text has ended: its warning and repair; the boundaries not yet
   // taken stay for take(). Throws SessionError.
   SessionText end();
-  InputScript take() { return script_.take(); }
+  InputScript take(std::size_t most = MaxScriptBoundaries) { return script_.take(most); }
   // Forgets them, for a reader that only checks the text.
   void drop() { script_.drop(); }
   ScriptSize size() const { return script_.size(); }

@@ -3,9 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
+#include "platform/session/printable.h"
 #include "platform/session/script_player.h"
 #include "platform/session/session_text.h"
 
@@ -21,6 +23,9 @@ constexpr int ComplaintBytes = 512;
 // Pass boundaries handed to the player at a time: a long wait is played out
 // in parts of this many.
 constexpr std::size_t BoundariesAtATime = 4096;
+// The status of a program that refused its session, as at its start.
+constexpr int RefusedStatus = 2;
+constexpr const char* NameRule = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
 
 // The store's text is read from its start again, up to where it ends now.
 // clang-format off
@@ -69,54 +74,94 @@ class StoredText {
   std::string buffer_ = std::string(PieceBytes, '\0');
 };
 
-// The session played again from the store, as the opening needs it.
-class StoredScript final : public ScriptSource {
+std::string sessionLabel(std::string_view name) { return "session \"" + std::string(name) + "\""; }
+
+std::string lineTooLong(const std::string& label) {
+  return label + ": it holds a line too long for the page's memory";
+}
+
+// As a refusal before the start ends it.
+[[noreturn]] void refuse(const std::string& reason) {
+  sayOnStderr(reason);
+  std::exit(RefusedStatus);
+}
+
+}  // namespace
+
+// The stored text read as the opening replays it. Once it has ended, its
+// repair is stored and the recorder told what it holds; nothing is recorded
+// before, as the opening is still under way.
+class WebSession::Opening final : public ScriptSource {
  public:
+  Opening(WebSession* session, SessionRecorder* recorder)
+      : session_(session), recorder_(recorder), reader_(session->name_) {}
+
   InputScript next() override {
-    for (std::string_view piece;;) {
+    for (;;) {
       InputScript script = reader_.take(BoundariesAtATime);
       if (!script.boundaries.empty() || ended_) return script;
-      ended_ = !text_.next(piece);
-      if (ended_) {
-        reader_.end(ScriptReader::LastLine::Counts);
-      } else {
-        reader_.read(piece);
+      try {
+        readMore();
+      } catch (const SessionError& error) {
+        refuse(error.what());
+      } catch (const std::bad_alloc&) {
+        refuse(lineTooLong(session_->name_));
       }
     }
   }
 
  private:
+  void readMore() {
+    if (std::string_view piece; text_.next(piece)) {
+      session_->size_ += piece.size();
+      if (session_->size_ > MaxScriptBytes) throw sessionTooLong(session_->name_);
+      reader_.read(piece);
+      return;
+    }
+    ended_ = true;
+    const SessionText read = reader_.end();
+    if (const Result<void> stored = session_->append(read.repair); !stored) {
+      throw SessionError(session_->name_ + ": cannot store it: " + stored.reason());
+    }
+    if (!read.warning.empty()) sayOnStderr(read.warning);
+    recorder_->goOnFrom(reader_.size(), read.lineEnd);
+  }
+
+  WebSession* session_;        // owned by recorder_
+  SessionRecorder* recorder_;  // owned with this by the host
   StoredText text_;
-  ScriptReader reader_;
+  SessionReader reader_;
   bool ended_ = false;
 };
 
-}  // namespace
-
 Result<KeptSession> WebSession::open(std::string_view name) {
-  if (!fitName(name)) return Failure{"a session's name is 1 to 64 letters, digits, '.', '_' or '-'"};
-  const std::string label = "session \"" + std::string(name) + "\"";
-  std::unique_ptr<WebSession> session(new WebSession(label));
+  if (!fitName(name)) return Failure{NameRule};
+  std::unique_ptr<WebSession> session(new WebSession(sessionLabel(name)));
+  WebSession* const log = session.get();
+  KeptSession kept;
+  kept.recorder = std::make_unique<SessionRecorder>(std::move(session), ScriptSize{}, "\n");
+  kept.opening = ScriptPlayer({}, std::make_unique<Opening>(log, kept.recorder.get()));
+  return kept;
+}
+
+Result<void> WebSession::check(std::string_view name) {
+  if (!fitName(name)) return Failure{NameRule};
+  const std::string label = sessionLabel(name);
   try {
-    // Read through once before anything is stored or played, so that a
-    // session refused is left as it was.
     SessionReader reader(label);
     StoredText text;
+    std::size_t size = 0;
     for (std::string_view piece; text.next(piece); reader.drop()) {
-      session->size_ += piece.size();
-      if (session->size_ > MaxScriptBytes) throw sessionTooLong(label);
+      size += piece.size();
+      if (size > MaxScriptBytes) throw sessionTooLong(label);
       reader.read(piece);
     }
-    const SessionText read = reader.end();
-    if (const Result<void> stored = session->append(read.repair); !stored) {
-      throw SessionError(label + ": cannot store it: " + stored.reason());
-    }
-    return keepSession(std::move(session), read.warning, reader.size(), {}, std::make_unique<StoredScript>(),
-                       read.lineEnd);
+    reader.end();
+    return {};
   } catch (const SessionError& error) {
     return Failure{error.what()};
   } catch (const std::bad_alloc&) {
-    return Failure{label + ": it holds a line too long for the page's memory"};
+    return Failure{lineTooLong(label)};
   }
 }
 

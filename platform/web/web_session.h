@@ -16,12 +16,16 @@ namespace platform {
 // holds only a piece of it; appends go to the store at once.
 class WebSession final : public SessionLog {
  public:
-  // The session stored under name, its repair already stored, ready to be
-  // replayed and appended to. Fails when the name is no fit name or the
-  // stored text is not a session; the store is then left as it was. The
+  // The session stored under name, ready to be replayed and appended to.
+  // Its text is read once, as the opening replays it; only once it has all
+  // proved a session is its repair stored. A session refused on the way
+  // ends the program with the reason, before anything is shown or stored,
+  // as one refused at once does. Fails when the name is no fit name.
+  static Result<KeptSession> open(std::string_view name);
+  // Whether the session stored under name would open, storing nothing. The
   // page catches exceptions only in the files that refuse a session, which
   // the program's loop never awaits in, so this answers without one.
-  static Result<KeptSession> open(std::string_view name);
+  static Result<void> check(std::string_view name);
 
   std::size_t size() const override { return size_; }
   const std::string& name() const override { return name_; }
@@ -30,6 +34,8 @@ class WebSession final : public SessionLog {
   Result<void> write(std::string_view text) override;
 
  private:
+  class Opening;
+
   explicit WebSession(std::string name) : name_(std::move(name)) {}
 
   std::string name_;  // for messages

@@ -237,11 +237,15 @@ class Sessions(PageTest):
         for text, error in (('key alt+l\nkey esc\n',
                              'line 1: not a diagram session (its first line is "key alt+l", not '
                              f'"{SESSION_HEADER.rstrip()}")'),
-                            (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"')):
+                            (SESSION_HEADER + 'key alt+l\nfly away\n', 'line 3: unknown step "fly"'),
+                            # Far on, where the opening has replayed much of it.
+                            (SESSION_HEADER + 'key alt+r\ndown left\n' + 'move 300 200\nmove 1 1\n' * 30000 + 'fly\n',
+                             'line 60004: unknown step "fly"')):
             with self.subTest(error):
                 plant_session(self.editor.page, self.name, moved=[([0], text)])
                 self.editor.reload()
                 self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {error}')
+                self.assertEqual(self.editor.page.evaluate('window.presents.length'), 0, 'nothing was shown')
                 self.assertEqual(self.stored(), text)
 
     # A wait costs the page's memory nothing however long: the longest one,
