@@ -4,17 +4,15 @@
 // device-pixel box; to fill, the screen is as large as the room allows,
 // still never smoothed. Unless the user has chosen, whole pixels are taken
 // where they come near filling the room. The tools and keys go under the
-// screen or beside it, whichever costs it nothing; where both would, they
-// fold away behind a button over the screen.
+// screen or beside it, whichever costs it least: nothing covers it.
 (() => {
   const ScreenWidth = 640;
   const ScreenHeight = 480;
-  // Room kept around the screen for its edge and focus outline.
+  // Room kept around the screen for its edge and focus outline, where that
+  // costs the screen none of its device pixels.
   const Margin = 3;
   // Whole pixels come near filling the room from this share of its fill on.
   const Near = 0.85;
-  // A panel may cost a filled screen this share of its size at most.
-  const Affordable = 0.9;
   const FitSetting = 'diagram-fit';
 
   const editor = document.getElementById('editor');
@@ -22,7 +20,7 @@
   const screenBox = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
   const fitButton = document.getElementById('fit');
-  const panelToggle = document.getElementById('panel-toggle');
+  const smallRoom = document.getElementById('small-room');
 
   // How the screen was last fitted: the device scale, and with whole pixels
   // the device pixels wanted and the slack asked over them.
@@ -48,15 +46,20 @@
   function roomWith(placement) {
     editor.dataset.panel = placement;
     const box = stage.getBoundingClientRect();
-    return {width: Math.max(0, box.width - 2 * Margin), height: Math.max(0, box.height - 2 * Margin)};
+    return {width: box.width, height: box.height};
+  }
+
+  function edged(room) {
+    return {width: Math.max(0, room.width - 2 * Margin), height: Math.max(0, room.height - 2 * Margin)};
   }
 
   // The stage shrinks to the screen, so that the panel sits beside it or
-  // under it, both centred together.
-  function hugScreen(placement, width, height) {
-    stage.style.flex = placement === 'folded' ? '' : 'none';
-    stage.style.width = placement === 'beside' ? `${width + 2 * Margin}px` : '';
-    stage.style.height = placement === 'below' ? `${height + 2 * Margin}px` : '';
+  // under it, both centred together; the edge gets its margin where the
+  // room has it.
+  function hugScreen(placement, width, height, room) {
+    stage.style.flex = placement ? 'none' : '';
+    stage.style.width = placement === 'beside' ? `${Math.min(width + 2 * Margin, room.width)}px` : '';
+    stage.style.height = placement === 'below' ? `${Math.min(height + 2 * Margin, room.height)}px` : '';
   }
 
   function wholeScale(room, ratio) {
@@ -67,27 +70,25 @@
     return Math.min(room.width / ScreenWidth, room.height / ScreenHeight);
   }
 
-  // The placement that costs the screen nothing, or the least when it fills.
-  function placementFor(whole, ratio) {
-    const full = roomWith('folded');
-    const rooms = ['below', 'beside'].map(placement => ({placement, room: roomWith(placement)}));
-    if (whole) {
-      const scale = wholeScale(full, ratio);
-      const free = rooms.find(({room}) => wholeScale(room, ratio) >= scale);
-      return {placement: free ? free.placement : 'folded', scale};
-    }
-    const best = rooms.reduce((a, b) => (fillScale(b.room) > fillScale(a.room) ? b : a));
-    if (fillScale(best.room) >= Affordable * fillScale(full)) return {placement: best.placement, scale: 0};
-    return {placement: 'folded', scale: 0};
+  // Filling, the edge's margin is left out where it would cost the screen
+  // device pixels it would otherwise have.
+  function fillSize(room, ratio) {
+    const withEdge = fillScale(edged(room));
+    return withEdge * ratio >= 1 ? withEdge : Math.min(fillScale(room), 1 / ratio);
   }
 
-  function wantsWhole(ratio) {
+  // The placement that gives the screen the most, first with whole pixels,
+  // and whether whole pixels are taken there.
+  function placementFor(ratio) {
+    const rooms = ['below', 'beside'].map(placement => ({placement, room: roomWith(placement)}));
+    const most = measure => rooms.reduce((a, b) => (measure(b.room) > measure(a.room) ? b : a));
+    const wholeBest = most(room => wholeScale(room, ratio) + fillScale(room) / 1e3);
+    const fillBest = most(room => fillSize(room, ratio));
+    const scale = wholeScale(wholeBest.room, ratio);
     const choice = storedFit();
-    if (choice === 'fill') return false;
-    const full = roomWith('folded');
-    const scale = wholeScale(full, ratio);
-    if (scale < 1) return false;
-    return choice === 'whole' || scale / ratio >= Near * fillScale(full);
+    const whole = choice !== 'fill' && scale >= 1 &&
+      (choice === 'whole' || scale / ratio >= Near * fillSize(fillBest.room, ratio));
+    return whole ? {...wholeBest, scale} : {...fillBest, scale: 0};
   }
 
   // A box of device pixels snaps to whole ones from its edges; the screen's
@@ -110,12 +111,12 @@
 
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    hugScreen('folded');
-    const whole = wantsWhole(ratio);
-    const {placement, scale} = placementFor(whole, ratio);
-    const size = whole ? scale / ratio : fillScale(roomWith(placement));
+    hugScreen('');
+    const {placement, room, scale} = placementFor(ratio);
+    const whole = scale > 0;
+    const size = whole ? scale / ratio : fillSize(room, ratio);
     editor.dataset.panel = placement;
-    hugScreen(placement, ScreenWidth * size, ScreenHeight * size);
+    hugScreen(placement, ScreenWidth * size, ScreenHeight * size, room);
     fitButton.setAttribute('aria-pressed', String(!whole));
     if (whole) {
       const device = [ScreenWidth * scale, ScreenHeight * scale];
@@ -126,6 +127,16 @@
       fitted = {ratio, device: null};
       place(ScreenWidth * size, ScreenHeight * size, ratio);
     }
+    return size * ratio < 1 - 1e-9;
+  }
+
+  // Said under the screen where the window has too few device pixels for
+  // it; saying so takes room, so the screen is fitted again after.
+  function fitAndSay() {
+    const small = fit();
+    if (small === !smallRoom.hidden) return;
+    smallRoom.hidden = !small;
+    fit();
   }
 
   // The browser's own word on the canvas's device pixels: where a side came
@@ -133,7 +144,7 @@
   // again, a few times at most.
   function checkDevicePixels(entry) {
     if (!fitted || fitted.ratio !== (window.devicePixelRatio || 1)) {
-      fit();
+      fitAndSay();
       return;
     }
     if (!fitted.device || !entry.devicePixelContentBoxSize) return;
@@ -152,7 +163,7 @@
     matchMedia(`(resolution: ${ratio}dppx)`).addEventListener(
       'change',
       () => {
-        fit();
+        fitAndSay();
         watchRatio();
       },
       {once: true},
@@ -169,13 +180,11 @@
 
   fitButton.addEventListener('click', () => {
     storeFit(fitButton.getAttribute('aria-pressed') === 'true' ? 'whole' : 'fill');
-    fit();
+    fitAndSay();
   });
-  panelToggle.addEventListener('click', () => editor.classList.toggle('panel-open'));
   document.addEventListener('mousedown', keepKeys);
-  document.getElementById('tools').addEventListener('pointerup', () => editor.classList.remove('panel-open'));
   // The editor covers the window: its size is the window's, as laid out.
-  new ResizeObserver(fit).observe(editor);
+  new ResizeObserver(fitAndSay).observe(editor);
   try {
     new ResizeObserver(entries => entries.forEach(checkDevicePixels)).observe(canvas, {
       box: 'device-pixel-content-box',
@@ -185,5 +194,5 @@
   }
   watchRatio();
   document.documentElement.classList.add('fitted');
-  fit();
+  fitAndSay();
 })();

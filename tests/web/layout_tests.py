@@ -73,7 +73,7 @@ class Layout(PageTest):
 
     # On a phone held either way, at device scales 1 and 3, and on desktop
     # screens: the whole screen in the window, and every tool button in it
-    # too, beside or under the screen, or over it where the panel folds.
+    # too, beside or under the screen.
     def test_the_screen_is_never_cut_off_and_the_tools_stay_in_reach(self):
         self.start()
         for width, height, ratio, mobile in ((390, 844, 1, True), (390, 844, 3, True), (844, 390, 1, True),
@@ -81,16 +81,13 @@ class Layout(PageTest):
                                              (1366, 768, 1, False), (640, 480, 1, False)):
             with self.subTest(f'{width}x{height} at {ratio}'):
                 self.set_metrics(width, height, ratio, mobile)
-                self.editor.page.evaluate("document.getElementById('editor').classList.add('panel-open')")
                 placement, inner_width, inner_height, screen = self.layout()
                 self.assertEqual((inner_width, inner_height), (width, height))
                 self.expect_inside(screen, width, height, 'the screen')
                 for name in ('tool-line', 'tool-rectangle', 'tool-ellipse', 'tool-select', 'tool-esc'):
                     button = self.box_of(name)
                     self.expect_inside(button, width, height, name)
-                    if placement != 'folded':
-                        self.assertFalse(overlap(button, screen), f'{name} lies over the screen')
-                self.editor.page.evaluate("document.getElementById('editor').classList.remove('panel-open')")
+                    self.assertFalse(overlap(button, screen), f'{name} lies over the screen')
                 self.assertTrue(self.editor.page.evaluate(
                     'document.documentElement.scrollHeight <= innerHeight'
                     ' && document.documentElement.scrollWidth <= innerWidth'), 'nothing to scroll to')
@@ -100,31 +97,46 @@ class Layout(PageTest):
         self.assertTrue(box_width > 0 and left >= 0 and top >= 0 and left + box_width <= width
                         and top + box_height <= height, f'{what} at {box} is cut off')
 
-    # With whole pixels, the room that a whole scale needs goes to it: the
-    # panel beside the screen where it fits there, under it where it fits
-    # there, else folded behind a button over the screen, which opens it
-    # and folds it again once a tool is chosen.
-    def test_the_tools_and_keys_cost_the_screen_no_whole_scale(self):
+    # With whole pixels the panel goes where the screen keeps the largest
+    # whole scale, beside it or under it; where neither keeps scale 2 the
+    # screen takes scale 1 rather than lie under the panel. A tool is one
+    # tap away.
+    def test_the_tools_and_keys_go_where_the_screen_keeps_its_scale_and_never_over_it(self):
         self.choose_fit('whole')
         self.editor.reload()
         self.start()
-        for width, height, placement in ((1920, 969, 'beside'), (1400, 1100, 'below'), (1300, 990, 'folded')):
+        for width, height, placement, size in ((1920, 969, 'beside', 1280), (1400, 1100, 'below', 1280),
+                                               (1300, 990, None, 640)):
             with self.subTest(f'{width}x{height}'):
                 self.set_metrics(width, height)
                 self.assertTrue(self.editor.page.wait_until(
-                    f"document.getElementById('editor').dataset.panel === '{placement}'"), self.layout())
-                self.assertEqual(self.layout()[3][2:], [1280, 960], 'scale 2, as without the panel')
-        self.assertTrue(self.editor.page.evaluate(
-            "getComputedStyle(document.getElementById('tool-line')).visibility === 'hidden'"), 'folded away')
-        self.editor.page.tap(*self.editor.centre_of('panel-toggle'))
-        self.assertTrue(self.editor.page.wait_until(
-            "getComputedStyle(document.getElementById('tool-line')).visibility === 'visible'"), 'opened')
+                    f"document.getElementById('canvas').getBoundingClientRect().width === {size}"), self.layout())
+                if placement:
+                    self.assertEqual(self.layout()[0], placement)
+                self.assertEqual(self.covering(), [], 'nothing over the screen')
         self.editor.page.tap(*self.editor.centre_of('tool-rectangle'))
-        self.assertTrue(self.editor.page.wait_until(
-            "getComputedStyle(document.getElementById('tool-line')).visibility === 'hidden'"), 'folded again')
         self.editor.drag_to((100, 100), (200, 150))
         self.editor.release()
         self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the button chose the rectangle')
+
+    # A tablet held either way, with the page's own choice of scale.
+    def test_nothing_the_page_adds_lies_over_the_screen_of_a_tablet(self):
+        self.start()
+        for width, height in ((1024, 768), (768, 1024)):
+            with self.subTest(f'{width}x{height}'):
+                self.set_metrics(width, height, 1, mobile=True)
+                self.assertEqual(self.covering(), [])
+                self.expect_inside(self.box_of('tool-esc'), width, height, 'the Esc button')
+
+    def covering(self):
+        """The ids of the page's shown elements, outside the screen's own, that
+        lie over the canvas."""
+        return self.editor.page.evaluate(
+            "(() => { const c = document.getElementById('canvas').getBoundingClientRect();"
+            " return [...document.body.querySelectorAll('*')].filter(e => !e.closest('#screen')"
+            " && !e.contains(document.getElementById('canvas')) && e.checkVisibility() && (() => {"
+            " const r = e.getBoundingClientRect(); return r.width > 0 && r.left < c.right && c.left < r.right"
+            " && r.top < c.bottom && c.top < r.bottom; })()).map(e => e.id || e.tagName); })()")
 
     # A maximised window on a 1920x1080 screen has no room for scale 2:
     # the screen fills it rather than show at scale 1; the user's choice of
@@ -267,8 +279,8 @@ class DevicePixels(unittest.TestCase):
     pages = itertools.count()
 
     # Each page a session of its own: the pages stay open side by side.
-    def open(self, ratio, width, height, mobile=False):
-        editor = EditorPage(self.browsers[ratio], 'about:blank', run.pictures, self.WHOLE)
+    def open(self, ratio, width, height, mobile=False, before_load=WHOLE):
+        editor = EditorPage(self.browsers[ratio], 'about:blank', run.pictures, before_load)
         self.addCleanup(editor.close)
         editor.page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=0,
                          mobile=mobile)
@@ -340,6 +352,18 @@ class DevicePixels(unittest.TestCase):
                     if self.expect_sharp_lines(editor.page, 'loaded at this scale', ratio):
                         wholes += 1
         self.assertGreaterEqual(wholes, 14, 'whole pixels wherever a whole scale fits')
+
+    # A phone of 320x568 at scale 2 has the screen's 640 device pixels
+    # across and no more: every row and column shows, the edge and focus
+    # outline beyond them. A narrower one says that lines may not show.
+    def test_a_window_with_the_screens_device_pixels_shows_every_row_and_column(self):
+        said = "document.getElementById('small-room').checkVisibility()"
+        phone = self.open(2, 320, 568, True, '')
+        self.assertTrue(self.expect_sharp_lines(phone.page, 'on a 320x568 phone', 2), 'whole pixels')
+        self.assertFalse(phone.page.evaluate(said))
+        narrower = self.open(2, 300, 568, True, '')
+        self.assertTrue(narrower.page.wait_until(said), 'a window too small for the screen says so')
+        self.assertLess(canvas_box(narrower.page)[2], 320)
 
     # The browser's zoom changes the device pixels per CSS pixel under the
     # page, as a window moved to another monitor does.
