@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +28,20 @@ unsigned modeOf(const std::string& path) {
   struct stat status {};
   if (stat(path.c_str(), &status) != 0) return 0;
   return status.st_mode & 07777;
+}
+
+// PREFIX, then a date and time as -YYYY-MM-DD-HHMMSS would give them, then
+// .diagram. Read without std::regex, which trips GCC 12's maybe-uninitialized
+// in the sanitizer build.
+bool isDatedName(const std::string& name, const std::string& prefix) {
+  const std::string shape = "####-##-##-######.diagram";
+  if (name.size() != prefix.size() + shape.size() || name.compare(0, prefix.size(), prefix) != 0)
+    return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    const char c = name[prefix.size() + i];
+    if (shape[i] == '#' ? std::isdigit(static_cast<unsigned char>(c)) == 0 : c != shape[i]) return false;
+  }
+  return true;
 }
 
 // The editor started as the desktop's menu starts it, with no file: the
@@ -116,9 +130,7 @@ TEST_F(DefaultDrawingTest, NewStartsAfreshAndKeepsTheOldDrawingUnderADatedNameBe
 
   start({"--new"});
   const std::string aside = editor->process().readLine(Clock::now() + Patience).value_or("");
-  EXPECT_TRUE(
-      std::regex_match(aside, std::regex(drawings + "/drawing-\\d{4}-\\d\\d-\\d\\d-\\d{6}\\.diagram")))
-      << aside;
+  EXPECT_TRUE(isDatedName(aside, drawings + "/drawing-")) << aside;
   expectScreen({}, "started afresh");
   make(XK_l, LineFrom, LineTo);
   expectScreen({element(Kind::Line, LineFrom, LineTo)}, "the new drawing");
