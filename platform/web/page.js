@@ -4,7 +4,7 @@
 // page's storage when the address names one (?session=NAME, session_store.js),
 // what the page says when it keeps no more of it, and once the program has
 // ended.
-/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles */
+/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles, ToolButtons */
 
 const screenCanvas = document.getElementById('canvas');
 const stoppedLine = document.getElementById('stopped');
@@ -147,6 +147,7 @@ function startProgram(session, store) {
   createDiagram({
     canvas: screenCanvas,
     sessionStore: store,
+    heldTool: ToolButtons.held,
     arguments: session === null ? [] : ['--session', session],
     instantiateWasm: instantiateProgram,
     print: record,

@@ -1,8 +1,10 @@
 'use strict';
 // The tool buttons, for a screen without a keyboard: each types its key on
 // the screen's own keyboard, so the program, and a session it keeps, hears
-// the key itself.
-(() => {
+// the key itself. The Esc button says what Esc does now, as the program's
+// cursor shows (ToolButtons.held).
+/* exported ToolButtons */
+const ToolButtons = (() => {
   const canvas = document.getElementById('canvas');
   // Apple's keyboards call Alt Option; it gives the page the same keys.
   const platform = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || '';
@@ -27,4 +29,14 @@
       if (event.detail === 0) type();
     });
   }
+
+  const escButton = document.getElementById('tool-esc');
+  // By HeldTool's number: none, a tool that makes an element, the
+  // selection tool.
+  function held(kind) {
+    const putAway = kind !== 0;
+    document.getElementById('esc-does').textContent = putAway ? 'put away' : 'end';
+    escButton.title = putAway ? 'Puts the tool away' : 'Ends the editor; the drawing is kept';
+  }
+  return {held};
 })();

@@ -16,6 +16,11 @@ namespace {
 // The recording stopped, for the reason message gives.
 // clang-format off
 EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped(UTF8ToString(message)); });
+
+// The kind of tool held, by HeldTool's number, for the page's buttons.
+EM_JS(void, tellHeldTool, (int held), {
+  if (Module['heldTool']) Module['heldTool'](held);
+});
 // clang-format on
 
 // The page's build catches no exceptions, so running out of memory ends the
@@ -53,11 +58,21 @@ void WebHost::closeHostScreen() {
 // is when it is shown; the browser paints it with its next frame.
 void WebHost::presentAndWait() {
   presenter_->present(framebuffer_, machine_.mouse);
+  tellToolHeld();
   if (const auto rest = untilRested()) {
     if (rest->count() > 0 && waitForPageEvent(*rest)) return;
     settleSession();
   }
   waitForPageEvent();
+}
+
+// The program has done all it had to: its cursor shows the tool it holds.
+void WebHost::tellToolHeld() {
+  if (!machine_.mouse.cursorShown()) return;
+  const HeldTool held = heldTool(machine_.mouse);
+  if (told_ == held) return;
+  told_ = held;
+  tellHeldTool(static_cast<int>(held));
 }
 
 void WebHost::showNotice(Notice /*about*/, const std::string& text) { tellStopped(text.c_str()); }

@@ -3,8 +3,10 @@
 #include <emscripten/html5.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/host/held_tool.h"
 #include "platform/host/paced_host.h"
 #include "platform/session/session_recorder.h"
 
@@ -41,6 +43,8 @@ class WebHost final : public PacedHost {
   void closeHostScreen() override;
   bool screenOpen() const override { return presenter_ != nullptr; }
   void presentAndWait() override;
+  // To the page, whose Esc button says what Esc does now.
+  void tellToolHeld();
   // To the page's session store, which shows it. The page saves no
   // pictures, so every notice is the session's.
   void showNotice(Notice about, const std::string& text) override;
@@ -53,6 +57,7 @@ class WebHost final : public PacedHost {
   static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* focus, void* host);
 
   std::unique_ptr<WebPresenter> presenter_;
+  std::optional<HeldTool> told_;
 };
 
 // Installs the host that shows the screen on the page's canvas. Without a 2D

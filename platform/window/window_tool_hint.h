@@ -2,22 +2,11 @@
 
 #include <string>
 
-#include "platform/machine/mouse_driver.h"
+#include "platform/host/held_tool.h"
 
 namespace platform {
 
-// What the window's title tells the user to do now, as far as a host can
-// tell: the editor's state is its own, but the cursor it sets shows which
-// kind of tool is held.
-enum class HeldTool { None, Creation, Selection };
-
-// The cursor's hot spot says it: a cross-hair's lies at the centre of its
-// image (a tool that makes an element), the hand's at a fingertip inside
-// it (the selection tool), the arrow's at its tip, on or over its edge (no
-// tool). REQUIRES: the cursor is shown.
-HeldTool heldTool(const MouseDriver& mouse);
-
-// The words for it, the keys first.
+// What the window's title tells the user to do now, the keys first.
 std::string toolHint(HeldTool held);
 
 }  // namespace platform

@@ -94,6 +94,25 @@ class Editing(PageTest):
         self.editor.type(ESC)
         self.expect_end('The editor has ended.')
 
+    # The Esc button says what a tap on it does now: put the tool away
+    # while one is held, end the editor once none is, as after a tool has
+    # made its element and put itself away.
+    def test_the_esc_button_says_whether_it_puts_the_tool_away_or_ends_the_editor(self):
+        says = "document.getElementById('tool-esc').textContent"
+        self.assertTrue(self.editor.page.wait_until(f"{says} === 'Esc end'"), 'no tool at the start')
+        self.editor.page.tap(*self.editor.centre_of('tool-select'))
+        self.assertTrue(self.editor.page.wait_until(f"{says} === 'Esc put away'"), 'the selection tool held')
+        self.editor.page.tap(*self.editor.centre_of('tool-esc'))
+        self.assertTrue(self.editor.page.wait_until(f"{says} === 'Esc end'"), 'the tap put it away')
+        self.editor.page.tap(*self.editor.centre_of('tool-line'))
+        self.assertTrue(self.editor.page.wait_until(f"{says} === 'Esc put away'"), 'the line tool held')
+        self.editor.drag_to((100, 100), (200, 150))
+        self.editor.release()
+        self.expect_screen([element('line', (100, 100), (200, 150))], 'the line made')
+        self.assertTrue(self.editor.page.wait_until(f"{says} === 'Esc end'"), 'the tool put itself away')
+        self.editor.page.tap(*self.editor.centre_of('tool-esc'))
+        self.expect_end('The editor has ended.')
+
     # A held Esc repeats; the repeats are not more presses, so it puts the
     # tool away and the editor goes on.
     def test_a_held_esc_puts_the_tool_away_and_does_not_quit(self):
