@@ -97,7 +97,7 @@ TEST_F(WindowTest, DraggingACornerHandleReshapesTheRectangle) {
 
 // A window with room for no whole second scale shows the screen once,
 // centred on black, and the pointer still lands on the pixel under it.
-TEST_F(WindowTest, AResizedWindowShowsTheScreenCentredOnBlack) {
+TEST_F(WindowTestOnX, AResizedWindowShowsTheScreenCentredOnBlack) {
   x->resize(window->window(), 1100, 700);
   const Point a(20, 30), b(610, 450);
   window->type(XK_r, {XK_Alt_L});

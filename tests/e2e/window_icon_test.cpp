@@ -19,7 +19,7 @@ constexpr int IconSquare = 16;
 
 // The desktop entry matches the window by its class, its ID, and the window
 // carries the same icon as the entry: the icon script's picture, magnified.
-TEST_F(WindowTest, WindowHasTheDesktopEntrysClassAndTheReplayedIcon) {
+TEST_F(WindowTestOnX, WindowHasTheDesktopEntrysClassAndTheReplayedIcon) {
   const std::string id = DESKTOP_ID;
   EXPECT_EQ(x->windowClass(window->window()), id + "," + id);
   EXPECT_NE(fileText(DESKTOP_ENTRY).find("\nStartupWMClass=" + id + "\n"), std::string::npos)

@@ -84,6 +84,10 @@ class WindowKeys : public ProgramWindowTest {
   }
 };
 
+// Cases with no Wayland form (another X window's focus): the Wayland runs
+// take the suite above and leave this one out.
+using WindowKeysOnX = WindowKeys;
+
 TEST_F(WindowKeys, EveryExtendedKeyOfTheTablesGivesItsCode) { expectCodes(extendedKeys()); }
 
 TEST_F(WindowKeys, SingleByteKeysGiveTheirByteAndShiftTabGivesZero) { expectCodes(otherKeys()); }
@@ -95,7 +99,7 @@ TEST_F(WindowKeys, KeysTypedAheadComeInOrder) {
 
 // Alt goes down here and comes up in another window: the next plain key
 // must not come out as Alt with that key.
-TEST_F(WindowKeys, AltReleasedInAnotherWindowDoesNotStayHeld) {
+TEST_F(WindowKeysOnX, AltReleasedInAnotherWindowDoesNotStayHeld) {
   x->key(XK_Alt_L, true);
   x->sync();
   x->focus(x->createDecoy());

@@ -75,6 +75,11 @@ class ProcessWindowTest : public EditorInFolderTest {
   }
 };
 
+// Cases with no Wayland form (a file size limit, which refuses the window's
+// buffer, a file there): the Wayland runs take the suite above and leave this
+// one out.
+using ProcessWindowTestOnX = ProcessWindowTest;
+
 // Closed, descriptor 1 would be the next file the program opens: the session
 // (where the picture's name would be appended) or the X connection (where it
 // would break the window).
@@ -118,7 +123,7 @@ TEST_F(ProcessWindowTest, PrintScreenIntoAPipeNobodyReadsSavesThePictureAndTheEd
 // With ulimit -f, a write past the limit fails with "File too large" rather
 // than ending the program: recording stops with its notice, PrintScreen says
 // why it saved nothing and leaves no temporary file, and the editor goes on.
-TEST_F(ProcessWindowTest, AFileSizeLimitStopsRecordingAndScreenshotsWithTheReasonNotTheEditor) {
+TEST_F(ProcessWindowTestOnX, AFileSizeLimitStopsRecordingAndScreenshotsWithTheReasonNotTheEditor) {
   ChildProcess::Options options;
   options.arguments = {"--session", session};
   options.fileSize = 150;

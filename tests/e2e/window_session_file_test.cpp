@@ -111,6 +111,11 @@ class SessionWindowTest : public EditorInFolderTest {
   }
 };
 
+// Cases with no Wayland form (what the window's title says, which the tests
+// read through X): the Wayland runs take the suite above and leave this one
+// out.
+using SessionWindowTestOnX = SessionWindowTest;
+
 // Every tool, then two elements selected, moved together, and one reshaped by
 // a handle: diagram-replay gives exactly the screen that the window showed.
 TEST_F(SessionWindowTest, ARecordedSessionReplaysToTheScreenTheWindowShowed) {
@@ -347,7 +352,7 @@ TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCu
 }
 
 // Two pictures within one second: the second takes another name.
-TEST_F(SessionWindowTest, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
+TEST_F(SessionWindowTestOnX, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
   start();
   std::vector<std::string> names;
   std::vector<platform::Framebuffer> shown;
@@ -370,7 +375,7 @@ TEST_F(SessionWindowTest, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
 
 // Started where a launcher starts it, or where it cannot write, the program
 // puts pictures in the desktop's pictures folder and says so in the title.
-TEST_F(SessionWindowTest, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder) {
+TEST_F(SessionWindowTestOnX, PicturesGoToThePicturesFolderWhereTheUserChoseNoFolder) {
   const std::string home = folder + "/home";
   const std::string pictures = home + "/Pictures";
   std::filesystem::create_directories(pictures);
@@ -480,7 +485,7 @@ TEST_F(SessionWindowTest, KilledAtRandomMomentsTheSessionAlwaysReplaysToTheWindo
 // Recording that stops is told in the window's title as well as on standard
 // error, which nobody reads when the desktop started the program; both say
 // it again when the program ends.
-TEST_F(SessionWindowTest, AFullSessionSaysInTheTitleThatRecordingStopped) {
+TEST_F(SessionWindowTestOnX, AFullSessionSaysInTheTitleThatRecordingStopped) {
   const std::string header(platform::SessionHeader);
   writeText(session,
             header + "#" +
@@ -499,7 +504,7 @@ TEST_F(SessionWindowTest, AFullSessionSaysInTheTitleThatRecordingStopped) {
 
 // Deleted under the program, the session is made again with all it held,
 // and the window says so: nothing drawn before or after is lost.
-TEST_F(SessionWindowTest, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld) {
+TEST_F(SessionWindowTestOnX, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld) {
   start();
   make(XK_l, LineFrom, LineTo);
   settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
@@ -519,7 +524,7 @@ TEST_F(SessionWindowTest, ASessionDeletedUnderTheProgramIsMadeAgainWithAllItHeld
 // keeps the file): that file is the user's now, so the program adds nothing
 // to it, and the session goes on beside it with all the window shows, which
 // the window's title says.
-TEST_F(SessionWindowTest, ASessionSavedOverUnderTheProgramIsLeftAsItIsAndGoesOnBesideIt) {
+TEST_F(SessionWindowTestOnX, ASessionSavedOverUnderTheProgramIsLeftAsItIsAndGoesOnBesideIt) {
   const std::string kept = folder + "/drawing-kept.session";
   for (const bool inPlace : {false, true}) {
     SCOPED_TRACE(inPlace ? "written in place" : "replaced");

@@ -100,7 +100,7 @@ class InputStorm {
 // However the buttons went up and down around focus changes and resizes,
 // once the X server has them up the program does too: the next drag with
 // the line tool draws its line.
-TEST_F(WindowTest, AfterAStormOfRealInputADragStillDrawsItsLine) {
+TEST_F(WindowTestOnX, AfterAStormOfRealInputADragStillDrawsItsLine) {
   std::printf("storm seed %u, %d steps\n", StormSeed, StormSteps);
   InputStorm(*x, *window, StormSeed).run(StormSteps);
   window->pointTo(Point(320, 240));

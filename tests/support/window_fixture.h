@@ -66,6 +66,11 @@ class WindowTest : public ProgramWindowTest {
   }
 };
 
+// Cases with no Wayland form (the window resized, its X class and icon,
+// another X window's focus, a storm that resizes): the Wayland runs take the
+// suite above and leave this one out.
+using WindowTestOnX = WindowTest;
+
 // The editor in a window that each test starts itself, with a scratch folder
 // of the test's own and a session path in it; skipped without an X server.
 class EditorInFolderTest : public ::testing::Test {

@@ -38,7 +38,7 @@ TEST_F(WindowTest, QuickClickOnAnElementStillSelectsIt) {
 
 // Clicks reach the window while another window has the focus, and the first
 // one after the focus comes back counts too.
-TEST_F(WindowTest, ClicksCountWithoutFocusAndRightAfterItReturns) {
+TEST_F(WindowTestOnX, ClicksCountWithoutFocusAndRightAfterItReturns) {
   const Point a1(60, 60), b1(160, 120), a2(300, 300), b2(400, 380);
   for (const auto& [a, b] : {std::pair{a1, b1}, std::pair{a2, b2}}) {
     window->type(XK_r, {XK_Alt_L});
@@ -64,7 +64,7 @@ TEST_F(WindowTest, ClicksCountWithoutFocusAndRightAfterItReturns) {
 
 // Alt and the left button go down in the window and come up while another
 // window has the focus: neither may stay held once the focus is back.
-TEST_F(WindowTest, NoKeyOrButtonStaysHeldAfterTheFocusGoesAndComesBack) {
+TEST_F(WindowTestOnX, NoKeyOrButtonStaysHeldAfterTheFocusGoesAndComesBack) {
   const Point from(100, 100), to(220, 180);
   window->type(XK_l, {XK_Alt_L});
   dragTo(from, to);
