@@ -13,6 +13,11 @@ namespace {
 // How long no input reaches the program before the session keeps the
 // pointer's place.
 constexpr std::chrono::milliseconds PointerRest(100);
+// How long the host goes without answering at most while the session's
+// opening replays, and how many passes go by between two looks at the
+// clock: a pass of the opening may take well under a microsecond.
+constexpr std::chrono::milliseconds OpeningAnswers(50);
+constexpr std::uint32_t PassesBetweenLooks = 16;
 
 }  // namespace
 
@@ -50,7 +55,10 @@ void PacedHost::closeScreen() {
 void PacedHost::beginPass() {
   if (!screenOpen()) return;
   endIfSignalled();
-  if (opening_.beginPass(machine_)) return;
+  if (opening_.beginPass(machine_)) {
+    answerWhileOpening();
+    return;
+  }
   if (!opened_) openingOver();
   takeEvents();
   // Once new input is handed over, the cursor may already show it while the
@@ -121,12 +129,26 @@ void PacedHost::pointerPlaced(int x, int y) {
   input_.pointerPlaced();
 }
 
+// However long the opening, the host answers a close, the page its own
+// events, every little while; nothing is shown or handed over meanwhile.
+void PacedHost::answerWhileOpening() {
+  if (++openingPasses_ % PassesBetweenLooks != 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (nextAnswer_ == std::chrono::steady_clock::time_point{}) nextAnswer_ = now + OpeningAnswers;
+  if (now < nextAnswer_) return;
+  nextAnswer_ = now + OpeningAnswers;
+  openingGoesOn();
+  if (!toldOpening_) showNotice(Notice::Opening, "opening the session");
+  toldOpening_ = true;
+}
+
 // The opening leaves the program as the session left it, perhaps in the
 // middle of a drag, whose button nobody holds any more: its release comes
 // first, where the session left the pointer, and is kept as any input is,
 // so that the element is made where the user left it.
 void PacedHost::openingOver() {
   opened_ = true;
+  if (toldOpening_) showNotice(Notice::Opening, "");
   input_.releaseFirst(static_cast<unsigned>(machine_.mouse.buttonsHeld()));
 }
 

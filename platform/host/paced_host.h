@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,7 +36,8 @@ namespace platform {
 //   - its events handed to input_ (motions, buttons, bytes), as they come or
 //     when takeEvents() is called.
 // A host may supply:
-//   - takeEvents(), presentIfDue(), placeSystemPointer(), handedOver().
+//   - takeEvents(), presentIfDue(), placeSystemPointer(), handedOver(),
+//     openingGoesOn().
 //   - On a desktop: endAtSignals() from its constructor, endIfSignalled()
 //     before each event it handles, printScreen() (screenshot.h) for
 //     PrintScreen, endBy() when its window is closed.
@@ -53,8 +55,10 @@ class PacedHost : public Host {
   void waitForByte() final;
 
  protected:
-  // What the user is told about.
-  enum class Notice { Session, Picture };
+  // What the user is told about. That the session is opening is said once
+  // its opening takes a while, and taken back (an empty text) once it is
+  // over.
+  enum class Notice { Session, Picture, Opening };
 
   virtual Result<void> openHostScreen() = 0;
   virtual void closeHostScreen() = 0;
@@ -71,6 +75,10 @@ class PacedHost : public Host {
   // The program placed the pointer; a host that can moves the system's too.
   // Otherwise the cursor alone shows the new place.
   virtual void placeSystemPointer(int /*x*/, int /*y*/) {}
+  // The opening has replayed for a while: the host takes in what cannot
+  // wait (a close above all) and lets its own events run. Input it takes
+  // waits in input_ until the opening is over.
+  virtual void openingGoesOn() {}
   // What was handed over, once it is kept.
   virtual void handedOver(const std::vector<InputStep>& /*steps*/, HandedTo /*when*/) {}
   // A notice about the session stays; one about a picture gives way to the
@@ -102,6 +110,8 @@ class PacedHost : public Host {
   // Hands the input due to the driver and the console; true when idle.
   bool handOver();
   void keep(HandedTo when);
+  // A pass of the opening was replayed.
+  void answerWhileOpening();
   void openingOver();
   // The program ends in the pass under way: by the input of that pass when
   // it ended by itself; otherwise by cause.
@@ -110,6 +120,9 @@ class PacedHost : public Host {
 
   ScriptPlayer opening_;
   bool opened_ = false;  // the opening is over
+  std::uint32_t openingPasses_ = 0;
+  std::chrono::steady_clock::time_point nextAnswer_;  // while the opening replays
+  bool toldOpening_ = false;
   std::unique_ptr<SessionRecorder> session_;
   void (*signalWake_)() = nullptr;
   std::chrono::steady_clock::time_point lastInput_;

@@ -21,6 +21,12 @@ EM_JS(void, tellStopped, (const char* message), { Module['sessionStore'].stopped
 EM_JS(void, tellHeldTool, (int held), {
   if (Module['heldTool']) Module['heldTool'](held);
 });
+
+// The line over the screen that says the session is opening.
+EM_JS(void, showOpening, (bool shown), {
+  const line = document.getElementById('opening');
+  if (line) line.hidden = !shown;
+});
 // clang-format on
 
 // The page's build catches no exceptions, so running out of memory ends the
@@ -75,7 +81,15 @@ void WebHost::tellToolHeld() {
   tellHeldTool(static_cast<int>(held));
 }
 
-void WebHost::showNotice(Notice /*about*/, const std::string& text) { tellStopped(text.c_str()); }
+void WebHost::openingGoesOn() { yieldToPage(); }
+
+void WebHost::showNotice(Notice about, const std::string& text) {
+  if (about == Notice::Opening) {
+    showOpening(!text.empty());
+  } else {
+    tellStopped(text.c_str());
+  }
+}
 
 void useWebHost(WebOptions options) {
   installHost(std::make_unique<WebHost>(std::move(options)));

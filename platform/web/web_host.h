@@ -45,8 +45,10 @@ class WebHost final : public PacedHost {
   void presentAndWait() override;
   // To the page, whose Esc button says what Esc does now.
   void tellToolHeld();
-  // To the page's session store, which shows it. The page saves no
-  // pictures, so every notice is the session's.
+  // The page's events run, and it paints what it shows around the screen.
+  void openingGoesOn() override;
+  // That the session is opening, on its own line; the others to the page's
+  // session store, which shows them. The page saves no pictures.
   void showNotice(Notice about, const std::string& text) override;
   void listen();
   void stopListening();

@@ -35,6 +35,16 @@ EM_ASYNC_JS(int, awaitEventWithin, (int milliseconds), {
   });
 });
 
+// A message to itself comes back as a task of its own, after what the page
+// has queued, without the wait a timer would add.
+EM_ASYNC_JS(void, awaitOwnTask, (), {
+  await new Promise(resolve => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+});
+
 EM_JS(void, wake, (), {
   const waiter = Module['eventWaiter'];
   if (!waiter) {
@@ -53,6 +63,8 @@ void waitForPageEvent() { awaitEvent(); }
 bool waitForPageEvent(std::chrono::milliseconds within) {
   return awaitEventWithin(static_cast<int>(within.count())) != 0;
 }
+
+void yieldToPage() { awaitOwnTask(); }
 
 void wakeForPageEvent() { wake(); }
 

@@ -9,6 +9,8 @@ namespace platform {
 void waitForPageEvent();
 // The same for at most within: false when no event came by then.
 bool waitForPageEvent(std::chrono::milliseconds within);
+// Lets the page run what waits for it (its events, a paint), then returns.
+void yieldToPage();
 // Called when an event was taken in: ends the wait.
 void wakeForPageEvent();
 

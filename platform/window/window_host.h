@@ -58,6 +58,8 @@ class WindowHost final : public PacedHost {
   void closeHostScreen() override;
   bool screenOpen() const override { return window_ != nullptr; }
   void takeEvents() override;
+  // Its events are taken: a close ends the program at once.
+  void openingGoesOn() override { takeEvents(); }
   void presentIfDue() override;
   void presentAndWait() override;
   void placeSystemPointer(int x, int y) override;

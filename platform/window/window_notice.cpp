@@ -25,6 +25,11 @@ void WindowNotice::picture(const std::string& text) {
   update();
 }
 
+void WindowNotice::opening(const std::string& text) {
+  opening_ = text;
+  update();
+}
+
 void WindowNotice::file(const std::string& path) {
   file_ = path.substr(path.rfind('/') + 1);
   update();
@@ -38,7 +43,7 @@ void WindowNotice::hint(const std::string& text) {
 
 std::string WindowNotice::title() const {
   std::string title = file_.empty() ? Name : file_ + Between + Name;
-  for (const std::string* notice : {&session_, &picture_, &hint_}) {
+  for (const std::string* notice : {&session_, &opening_, &picture_, &hint_}) {
     if (!notice->empty()) title += Between + *notice;
   }
   return title;

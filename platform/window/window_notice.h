@@ -18,6 +18,8 @@ class WindowNotice final {
   void showIn(SDL_Window* window);
   void session(const std::string& text);
   void picture(const std::string& text);
+  // That the session is opening; empty once it is over.
+  void opening(const std::string& text);
   // The session's file, by its path; empty for none.
   void file(const std::string& path);
   void hint(const std::string& text);
@@ -29,6 +31,7 @@ class WindowNotice final {
 
   SDL_Window* window_ = nullptr;
   std::string session_;
+  std::string opening_;
   std::string picture_;
   std::string file_;
   std::string hint_;

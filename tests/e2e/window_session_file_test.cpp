@@ -47,6 +47,21 @@ std::string differences(const platform::Framebuffer& a, const platform::Framebuf
   return count == 0 ? "" : std::to_string(count) + " pixels differ:" + report.str();
 }
 
+// A session whose opening takes long: forty long lines selected together,
+// then dragged for moves passes, each of which moves them all.
+std::string slowOpening(int moves) {
+  std::string text(platform::SessionHeader);
+  const auto row = [](int i) { return std::to_string(10 + 11 * i); };
+  for (int i = 0; i < 40; ++i)
+    text += "key alt+l\nmove 10 " + row(i) + "\ndown left\nmove 600 " + std::to_string(20 + 11 * i) +
+            "\nup left\n";
+  text += "key alt+s\n";
+  for (int i = 0; i < 40; ++i) text += "move 10 " + row(i) + "\ndown left\nup left\n";
+  text += "move 305 26\ndown left\n";
+  for (int i = 0; i < moves; ++i) text += i % 2 == 0 ? "move 305 27\n" : "move 305 28\n";
+  return text;
+}
+
 // The elements the tests draw, apart from one another.
 const Point LineFrom(40, 60), LineTo(180, 140);
 const Point RectA(380, 200), RectB(240, 60);
@@ -226,6 +241,18 @@ TEST_F(SessionWindowTest, AProgramKilledMidDragOpensAgainWithTheElementMadeWhere
   EXPECT_TRUE(reopened.starts_with(killed + "up left")) << reopened.substr(killed.size());
   EXPECT_EQ(differences(replayed(session), shown), "");
   EXPECT_EQ(errors(), "");
+}
+
+// An opening that would take far longer than the test waits: meanwhile the
+// title says that the session is opening, and a close ends the program at
+// once, the session as it was but for the cause of its end.
+TEST_F(SessionWindowTest, WhileALongSessionOpensTheTitleSaysSoAndAClosingEndsItAtOnce) {
+  const std::string opening = slowOpening(2'000'000);
+  writeText(session, opening);
+  start();
+  EXPECT_EQ(editor->waitForTitle("opening"), "drawing.session - diagram - opening the session");
+  closeWindow();
+  EXPECT_EQ(fileText(session), opening + "# ended by: closing the window\n");
 }
 
 // At scale 2 a hand resting on the mouse moves the pointer back and forth

@@ -44,3 +44,13 @@ def large_drawing(count):
     return SESSION_HEADER + ''.join(
         f'key alt+r\nmove {i % 600} {i * 7 % 440}\ndown left\n'
         f'move {i % 600 + 5 + i % 31} {i * 7 % 440 + 5 + i % 23}\nup left\n' for i in range(count))
+
+
+def slow_opening(moves):
+    """The text of a session whose opening takes long: forty long lines
+    selected together, then dragged for moves passes, each of which moves
+    them all."""
+    lines = [f'key alt+l\nmove 10 {10 + 11 * i}\ndown left\nmove 600 {20 + 11 * i}\nup left\n' for i in range(40)]
+    clicks = [f'move 10 {10 + 11 * i}\ndown left\nup left\n' for i in range(40)]
+    drag = ''.join('move 305 27\n' if i % 2 == 0 else 'move 305 28\n' for i in range(moves))
+    return SESSION_HEADER + ''.join(lines) + 'key alt+s\n' + ''.join(clicks) + 'move 305 26\ndown left\n' + drag

@@ -12,7 +12,7 @@ import unittest
 import devtools
 from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC, FINGER, PLAIN_R, EditorPage, Key,
                          corner_handles, element, forget_drawings, outline, png_rgb)
-from generated_sessions import SESSION_HEADER, large_drawing, longest_session
+from generated_sessions import SESSION_HEADER, large_drawing, longest_session, slow_opening
 from session_storage import plant_served_session, plant_session, raw_session, session_text, stored_keys
 from page_case import PageTest, downloaded, replayed, replayed_file, run
 
@@ -518,6 +518,30 @@ class LongestSession(PageTest):
         self.editor.type(ALT_R)
         notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
         self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
+
+
+class LongOpening(PageTest):
+    """A session that takes a while to open: the page answers meanwhile."""
+
+    def test_while_a_long_session_opens_the_page_says_so_and_answers(self):
+        text = slow_opening(40_000)
+        name = f'slow-{os.getpid()}'
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, 'slow.session')
+            with open(path, 'w') as file:
+                file.write(text)
+            run.served['/slow.session'] = path
+            self.addCleanup(run.served.pop, '/slow.session')
+            plant_served_session(self.editor.page, name, '/slow.session')
+            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.assertTrue(self.editor.page.wait_until(
+                "document.getElementById('opening')?.hidden === false && window.presents.length === 0"),
+                'the page answered and said that the session is opening, before its first picture')
+            self.start()
+            sys.stderr.write(f"opened in {self.editor.page.evaluate('window.presents[0]') / 1000:.1f} s ")
+            self.assertTrue(self.editor.page.evaluate("document.getElementById('opening').hidden"),
+                            'opened: the line is gone')
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
 
 
 class LargeDrawing(PageTest):
