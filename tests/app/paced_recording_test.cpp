@@ -18,6 +18,7 @@
 #include "platform/session/script_line.h"
 #include "platform/session/session_file.h"
 #include "platform/session/session_recorder.h"
+#include "platform/session/session_text.h"
 #include "tests/support/picture.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/text_file.h"
@@ -44,8 +45,8 @@ using Burst = std::function<void(PacedInput&, Stream&)>;
 // comes instead, as it would arrive from the window.
 class RecordedHost final : public platform::PacedHost {
  public:
-  RecordedHost(std::vector<Burst> bursts, std::unique_ptr<platform::SessionRecorder> session)
-      : PacedHost({{}, std::move(session)}), bursts_(std::move(bursts)) {}
+  RecordedHost(std::vector<Burst> bursts, platform::KeptSession session)
+      : PacedHost(std::move(session)), bursts_(std::move(bursts)) {}
 
   std::vector<std::string> passes;  // what each boundary handed over
   // As every pass before the last boundary left it.
@@ -130,9 +131,8 @@ struct RecordedRun {
 RecordedRun recordRun(const std::string& path, std::vector<Burst> bursts) {
   platform::SessionText contents;
   auto file = platform::SessionFile::open(path, contents);
-  auto session =
-      std::make_unique<platform::SessionRecorder>(std::move(file), platform::sizeOf(contents.script));
-  auto owned = std::make_unique<RecordedHost>(std::move(bursts), std::move(session));
+  auto owned =
+      std::make_unique<RecordedHost>(std::move(bursts), platform::keepSession(std::move(file), contents));
   RecordedHost& host = *owned;
   platform::installHost(std::move(owned));
   bool ended = false;
@@ -225,6 +225,23 @@ TEST(SessionRecording, PassesThatOnlyMoveThePointerAreLeftOutWithoutChangingAPix
     // About half the wandering comes with a button held, which draws.
     EXPECT_LT(boundaries.size(), run.passes.size() * 2 / 3) << "seed " << seed << ": hovering left out";
   }
+}
+
+// A session that ended in the middle of a drag: nobody holds its button any
+// more, so once its opening is over the release comes first, where the drag
+// was, and is kept with the rest; the file then replays to the rectangle made.
+TEST(SessionRecording, ASessionLeftMidDragGoesOnWithTheReleaseWhereTheDragWas) {
+  const std::string path = scratchPath("mid-drag.session");
+  writeText(path,
+            std::string(platform::SessionHeader) + "key alt+r\nmove 100 100\ndown left\nmove 200 150\n");
+  const RecordedRun run = recordRun(path, {[](PacedInput& in, Stream&) { in.motion(300, 300); }});
+  ASSERT_FALSE(run.passes.empty());
+  EXPECT_EQ(run.passes.front(), "up left");
+  std::vector<std::string> boundaries;
+  const Framebuffer picture = replayed(path, boundaries);
+  EXPECT_EQ(differingPixels(picture, run.lastBoundaryPicture), 0);
+  EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), LightGrey), 2 * (101 + 51) - 4)
+      << "the rectangle's edge";
 }
 
 }  // namespace

@@ -244,15 +244,28 @@ TEST_F(SessionWindowTest, AProgramKilledMidDragOpensAgainWithTheElementMadeWhere
 }
 
 // An opening that would take far longer than the test waits: meanwhile the
-// title says that the session is opening, and a close ends the program at
-// once, the session as it was but for the cause of its end.
-TEST_F(SessionWindowTest, WhileALongSessionOpensTheTitleSaysSoAndAClosingEndsItAtOnce) {
+// title says that the session is opening, and a close or a signal ends the
+// program at once, the session as it was but for the cause of its end.
+TEST_F(SessionWindowTest, WhileALongSessionOpensTheTitleSaysSoAndAClosingOrASignalEndsItAtOnce) {
   const std::string opening = slowOpening(2'000'000);
-  writeText(session, opening);
-  start();
-  EXPECT_EQ(editor->waitForTitle("opening"), "drawing.session - diagram - opening the session");
-  closeWindow();
-  EXPECT_EQ(fileText(session), opening + "# ended by: closing the window\n");
+  struct Case {
+    std::string cause;
+    int signal;  // that ends it; 0: the window closed
+  };
+  for (const Case& c : {Case{"closing the window", 0}, Case{"signal 15", SIGTERM}}) {
+    SCOPED_TRACE(c.cause);
+    writeText(session, opening);
+    start();
+    EXPECT_EQ(editor->waitForTitle("opening"), "drawing.session - diagram - opening the session");
+    if (c.signal == 0) {
+      closeWindow();
+    } else {
+      kill(editor->process().pid(), c.signal);
+      EXPECT_EQ(editor->process().waitForExit(Clock::now() + Patience), std::nullopt);
+      EXPECT_EQ(editor->process().signal(), c.signal);
+    }
+    EXPECT_EQ(fileText(session), opening + "# ended by: " + c.cause + "\n");
+  }
 }
 
 // At scale 2 a hand resting on the mouse moves the pointer back and forth
