@@ -3,16 +3,20 @@
 #include <string_view>
 #include <utility>
 
+#include "app/drawing_export.h"
 #include "app/startup.h"
 #include "platform/runtime.h"
 #include "platform/session/printable.h"
 #include "platform/session/session_recorder.h"
+#include "platform/web/web_export.h"
 #include "platform/web/web_host.h"
 #include "platform/web/web_session.h"
 
 // The editor in a browser page; the page passes --session NAME when its
 // address asks for a session (?session=NAME), and --check-session NAME to
-// learn whether a file's text would open, before it keeps anything of it.
+// learn whether a file's text would open, before it keeps anything of it;
+// --export NAME replays the session without a screen and hands the page
+// its drawing, so that the editor the user draws in is never disturbed.
 namespace {
 
 constexpr int BadUse = 2;
@@ -36,12 +40,22 @@ int checkSession(std::string_view name) {
   return BadUse;
 }
 
+[[noreturn]] void exportSession(std::string_view name) {
+  auto kept = platform::WebSession::open(name);
+  if (!kept) {
+    platform::sayOnStderr(kept.reason());
+    std::exit(BadUse);
+  }
+  exportDrawing(std::move(kept->opening), platform::handExportOver);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::installTerminateHandler();
   platform::WebOptions options;
   if (argc == 3 && std::string_view(argv[1]) == "--check-session") std::exit(checkSession(argv[2]));
+  if (argc == 3 && std::string_view(argv[1]) == "--export") exportSession(argv[2]);
   if (argc == 3 && std::string_view(argv[1]) == "--session" && !openSession(argv[2], options))
     std::exit(BadUse);
   platform::useWebHost(std::move(options));

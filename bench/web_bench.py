@@ -2,7 +2,7 @@
 from the same run: idle CPU and navigation to first picture beside an empty
 page, the bytes of every file the page's folder holds, the first picture
 and the loading line on DevTools' phone profile, the layout shift after
-the first paint, event to presented picture with 0, 1 and 1,000 elements
+the first paint, the export of a 1,000-element drawing, event to presented picture with 0, 1 and 1,000 elements
 selected (by mouse, and by touch with 0 and 1), the wasm instance's
 linear memory, and the opening of a long session and of a large drawing
 beside diagram-replay's. Prints the tables for docs/performance.md.
@@ -21,7 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 
 import devtools  # noqa: E402
 from editor_page import INSTRUMENTS, PageServer, canvas_box, forget_drawings, page_point  # noqa: E402
-from generated_sessions import large_drawing, longest_session  # noqa: E402
+from generated_sessions import SESSION_HEADER, large_drawing, longest_session  # noqa: E402
 from session_storage import plant_served_session  # noqa: E402
 
 IDLE_SECONDS = 10
@@ -365,6 +365,58 @@ def opening_figures(browser, page_dir, replay, runs):
     return figures
 
 
+# The drawing taken out: 1,000 elements, lines, rectangles and ellipses in
+# turn, in the grid's cells, as the native export's figures draw them.
+EXPORT_ELEMENTS = 1000
+
+
+def export_session():
+    return SESSION_HEADER + ''.join(
+        f'key alt+{"lre"[i % 3]}\nmove {i % COLUMNS * CELL_WIDTH + 2} {i // COLUMNS * CELL_HEIGHT + 2}\n'
+        f'down left\nmove {i % COLUMNS * CELL_WIDTH + 13} {i // COLUMNS * CELL_HEIGHT + 16}\nup left\n'
+        for i in range(EXPORT_ELEMENTS))
+
+
+# A click on an export button to the line that says it is done, in ms.
+EXPORT_TIME = r'''
+new Promise(resolve => {
+  const said = document.getElementById('export-said');
+  said.textContent = '';
+  document.getElementById('export-scale').value = '%d';
+  const started = performance.now();
+  document.getElementById('%s').click();
+  const look = () => (said.textContent ? resolve([performance.now() - started, said.textContent]) : setTimeout(look, 1));
+  look();
+})
+'''
+
+
+def export_figures(browser, page_dir, runs):
+    """The SVG and the PNG (scale 1 and 4) of a 1,000-element drawing,
+    exported by the page: the session replayed by a second instance and the
+    picture written, in ms."""
+    with tempfile.TemporaryDirectory() as folder:
+        path = os.path.join(folder, 'export.session')
+        with open(path, 'w') as file:
+            file.write(export_session())
+        server = PageServer(page_dir, {'/export.session': path})
+        page = open_page(browser, server.url)
+        plant_served_session(page, 'export', '/export.session')
+        page.open(f'{server.url}?session=export')
+        page.wait_until('window.presents.length > 0', 60)
+        figures = {}
+        for button, scale in (('export-svg', 1), ('export-png', 1), ('export-png', 4)):
+            times = []
+            for _ in range(runs):
+                took, said = page.evaluate(EXPORT_TIME % (scale, button), wait=True)
+                assert said.startswith('Saved'), said
+                times.append(took)
+            figures[(button, scale)] = median(times)
+        page.close()
+        server.close()
+    return figures
+
+
 def report(page_dir, runs):
     with tempfile.TemporaryDirectory() as empty_dir, devtools.Browser() as browser:
         with open(os.path.join(empty_dir, 'index.html'), 'w') as file:
@@ -401,6 +453,7 @@ def report(page_dir, runs):
         empty_server.close()
         replay = os.path.join(page_dir, '..', 'icon-tools', 'bin', 'diagram-replay')
         openings = opening_figures(browser, page_dir, replay, runs)
+        exports = export_figures(browser, page_dir, runs)
 
     print(f'## The page in headless Chromium (median of {runs} runs)')
     print()
@@ -437,6 +490,14 @@ def report(page_dir, runs):
         shown, opened_memory, native = openings[name]
         print(f'| {label} | {shown:.0f} | {native:.0f} | {shown / native:.2f}x |'
               f' {opened_memory} bytes ({opened_memory / 1048576:.2f} MiB) |')
+    print()
+    print(f'Taking a drawing of {EXPORT_ELEMENTS:,} elements out of the page: a click to "Saved", the session'
+          ' replayed by a second instance and the picture written (median of {runs})')
+    print()
+    print('| export | ms |')
+    print('| --- | --- |')
+    for (button, scale), took in exports.items():
+        print(f'| {"SVG" if button == "export-svg" else f"PNG, scale {scale}"} | {took:.1f} |')
     print()
     print(f'## Event to presented picture in the page (median over {runs} runs of each run\'s figure, '
           f'{MOTIONS} motions a run)')

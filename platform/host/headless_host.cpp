@@ -9,6 +9,11 @@ HeadlessHost::HeadlessHost(HeadlessOptions options)
   mouseDriver_ = options_.mouseDriver;
 }
 
+HeadlessHost::HeadlessHost(HeadlessOptions options, ScriptPlayer player)
+    : options_(std::move(options)), player_(std::move(player)) {
+  mouseDriver_ = options_.mouseDriver;
+}
+
 Result<void> HeadlessHost::openScreen() {
   if (!options_.display) return Failure{"no display"};
   framebuffer_ = Framebuffer{};
@@ -67,6 +72,13 @@ void HeadlessHost::inputEnded() {
 
 HeadlessHost& useHeadlessHost(HeadlessOptions options) {
   auto host = std::make_unique<HeadlessHost>(std::move(options));
+  HeadlessHost& installed = *host;
+  installHost(std::move(host));
+  return installed;
+}
+
+HeadlessHost& useHeadlessHost(HeadlessOptions options, ScriptPlayer player) {
+  auto host = std::make_unique<HeadlessHost>(std::move(options), std::move(player));
   HeadlessHost& installed = *host;
   installHost(std::move(host));
   return installed;

@@ -32,6 +32,8 @@ struct HeadlessOptions {
 class HeadlessHost final : public Host {
  public:
   explicit HeadlessHost(HeadlessOptions options);
+  // Plays player (a session read in pieces) in place of options.script.
+  HeadlessHost(HeadlessOptions options, ScriptPlayer player);
 
   Result<void> openScreen() override;
   void closeScreen() override;
@@ -57,5 +59,6 @@ class HeadlessHost final : public Host {
 
 // Installs a new headless host and returns it (owned by the platform).
 HeadlessHost& useHeadlessHost(HeadlessOptions options = {});
+HeadlessHost& useHeadlessHost(HeadlessOptions options, ScriptPlayer player);
 
 }  // namespace platform

@@ -4,7 +4,7 @@
 // page's storage when the address names one (?session=NAME, session_store.js),
 // what the page says when it keeps no more of it, and once the program has
 // ended.
-/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles, ToolButtons */
+/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles, ToolButtons, PictureExport */
 
 const screenCanvas = document.getElementById('canvas');
 const stoppedLine = document.getElementById('stopped');
@@ -183,4 +183,7 @@ function openSession() {
     problem => showEnd(problem.message, problem.restartHelps));
 }
 
-openSession();
+// A link's drawing becomes a session of its own first.
+PictureExport.openLink().then(moving => {
+  if (!moving) openSession();
+});

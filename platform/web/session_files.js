@@ -4,7 +4,7 @@
 // the disk (the button's file picker, or dropped on the page) as a session
 // of its own, and the session started afresh. page.js hands over the
 // session the page keeps with SessionFiles.keep(name, store).
-/* global SessionStore, createDiagram, programCode */
+/* global SessionStore, createDiagram, programCode, PictureExport */
 /* exported SessionFiles */
 const SessionFiles = (() => {
   const Header = '# diagram session';
@@ -39,7 +39,7 @@ const SessionFiles = (() => {
   // The file's name as a session's, made one that no kept session has,
   // cut to the longest a name may be.
   async function freeName(fileName) {
-    const stem = fileName.replace(/\.(diagram|session)$/, '').replace(NameCharacters, '-').replace(/^-+|-+$/g, '') || 'opened';
+    const stem = fileName.replace(/\.(diagram|session|png|svg)$/i, '').replace(NameCharacters, '-').replace(/^-+|-+$/g, '') || 'opened';
     for (let suffix = 1; ; ++suffix) {
       const ending = suffix === 1 ? '' : `-${suffix}`;
       const name = stem.slice(0, SessionStore.MostNameLength - ending.length) + ending;
@@ -89,19 +89,29 @@ const SessionFiles = (() => {
     return text;
   }
 
-  async function open(file) {
+  // A picture that the editor saved opens as the session it carries.
+  async function sessionOf(file) {
+    const carried = await PictureExport.carriedText(file);
+    return carried === null ? file : new File([carried], file.name);
+  }
+
+  // True when the page goes on to the new session.
+  async function open(file, label = `"${file.name}"`) {
     const name = await freeName(file.name);
     try {
-      await SessionStore.create(name, await checkedText(file, name));
+      await SessionStore.create(name, await checkedText(await sessionOf(file), name));
     } catch (error) {
       if (error instanceof FileRefusal) {
-        notice(`"${file.name}" is not a diagram session (${error.message}): nothing was opened.`);
+        notice(`${label} is not a diagram session (${error.message}): nothing was opened.`);
+      } else if (error instanceof PictureExport.Refusal) {
+        notice(`${label} was not opened (${error.message}): nothing was kept.`);
       } else {
-        notice(`"${file.name}" could not be kept in this browser: ${error.message || error}`);
+        notice(`${label} could not be kept in this browser: ${error.message || error}`);
       }
-      return;
+      return false;
     }
     window.location.search = `?session=${encodeURIComponent(name)}`;
+    return true;
   }
 
   // Asked twice: the first click only offers to throw the drawing away.
@@ -156,6 +166,12 @@ const SessionFiles = (() => {
     keep(name, store) {
       kept = {name, store};
     },
+    // The whole text of the session this tab keeps, or null.
+    keptText() {
+      return kept && kept.store ? kept.store.wholeText() : null;
+    },
+    notice,
+    openText: open,
     // A session that did not open: held, where another tab has it.
     refused(name, held) {
       kept = {name, refused: true, held};

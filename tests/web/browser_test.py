@@ -16,6 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import drawing_tests  # noqa: E402
+import export_tests  # noqa: E402
 import install_tests  # noqa: E402
 import layout_tests  # noqa: E402
 import server_tests  # noqa: E402
@@ -23,7 +24,7 @@ import session_tests  # noqa: E402
 import start_tests  # noqa: E402
 from page_case import run  # noqa: E402
 
-PARTS = (drawing_tests, session_tests, layout_tests, start_tests, install_tests, server_tests)
+PARTS = (drawing_tests, export_tests, session_tests, layout_tests, start_tests, install_tests, server_tests)
 
 
 if __name__ == '__main__':
