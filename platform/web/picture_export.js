@@ -3,11 +3,11 @@
 // as a PNG without the cursor (at the scale shown or a chosen one), copied
 // to the clipboard, put in a link; pictures that carry their session, and
 // links, opened again as a session of their own. The export replays the
-// kept session in a program of its own (--export), so the editor the user
-// draws in is never disturbed. The pictures are those diagram-replay
+// kept session in a program of its own (--export), in a worker, so the
+// editor the user draws in is never disturbed. The pictures are those diagram-replay
 // writes: the PNG carries the session in a zTXt chunk, the SVG in its
 // metadata, both compressed with zlib, up to 1 MiB.
-/* global SessionStore, SessionFiles, createDiagram, programCode, CompressionStream, DecompressionStream */
+/* global SessionFiles, programCode, CompressionStream, DecompressionStream */
 /* exported PictureExport */
 const PictureExport = (() => {
   const Width = 640;
@@ -116,29 +116,25 @@ const PictureExport = (() => {
     return `${svg.slice(0, start)}\n<metadata>${CarriedStart}${base64(session)}${CarriedEnd}</metadata>${svg.slice(start)}`;
   }
 
-  // The session replayed by a program of its own, which hands over its
-  // drawing and ends.
-  function replayed(text) {
+  // The session replayed by a program of its own, in a worker of its own
+  // (export_worker.js), which hands over its drawing and ends.
+  async function replayed(text) {
+    const code = await programCode;
     return new Promise((resolve, reject) => {
-      const said = [];
-      let drawing = null;
-      createDiagram({
-        sessionStore: SessionStore.trial(text),
-        arguments: ['--export', 'export'],
-        exported: (svg, pixels, palette) => {
-          drawing = {svg, pixels, palette};
-        },
-        instantiateWasm: (imports, receive) => {
-          programCode.then(code => WebAssembly.instantiate(code, imports).then(instance => receive(instance, code)))
-            .catch(reject);
-          return {};
-        },
-        print: line => said.push(line),
-        printErr: line => said.push(line),
-        onExit: status => (drawing && status === 0 ? resolve(drawing) : reject(new Error(said.join(' ') ||
-          `the export ended with status ${status}`))),
-        onAbort: what => reject(new Error(said.concat(String(what)).join(' '))),
-      }).catch(reject);
+      const worker = new Worker('export_worker.js');
+      worker.onmessage = ({data}) => {
+        worker.terminate();
+        if (data.failure) {
+          reject(new Error(data.failure));
+        } else {
+          resolve(data);
+        }
+      };
+      worker.onerror = event => {
+        worker.terminate();
+        reject(new Error(event.message || 'the export stopped'));
+      };
+      worker.postMessage({code, text});
     });
   }
 

@@ -175,10 +175,24 @@ class Browser:
         except websocket.WebSocketTimeoutException:
             return None
 
-    def new_page(self):
-        target = self.call('Target.createTarget', {'url': 'about:blank'})['targetId']
+    def new_page(self, context=None):
+        """A tab; in the browser context given (a profile of its own, which
+        new_context makes), else in the browser's own."""
+        params = {'url': 'about:blank'}
+        if context:
+            params['browserContextId'] = context
+        target = self.call('Target.createTarget', params)['targetId']
         session = self.call('Target.attachToTarget', {'targetId': target, 'flatten': True})['sessionId']
         return Page(self, target, session)
+
+
+    def new_context(self):
+        """A browser context that keeps nothing of the others' storage, as a
+        fresh profile; gone with dispose_context."""
+        return self.call('Target.createBrowserContext', {})['browserContextId']
+
+    def dispose_context(self, context):
+        self.call('Target.disposeBrowserContext', {'browserContextId': context})
 
 
 # The modifier bits of Input.dispatchKeyEvent and Input.dispatchMouseEvent.

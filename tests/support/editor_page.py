@@ -231,10 +231,10 @@ def differences(shown, expected, pointer=None):
 class EditorPage:
     """The editor opened in a new tab of browser."""
 
-    def __init__(self, browser, url, pictures, before_load='', network=None):
+    def __init__(self, browser, url, pictures, before_load='', network=None, context=None):
         self.browser = browser
         self.pictures = pictures
-        self.page = browser.new_page()
+        self.page = browser.new_page(context)
         self.page.before_load(INSTRUMENTS + before_load)
         if network:
             # Every file over the network as given, none kept from before.

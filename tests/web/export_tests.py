@@ -12,7 +12,7 @@ import tempfile
 import time
 import zlib
 
-from editor_page import PATIENCE, EditorPage, element, forget_drawings, png_rgb
+from editor_page import PATIENCE, EditorPage, element, png_rgb
 from generated_sessions import SESSION_HEADER
 from session_storage import plant_session, raw_session, session_text, stored_keys
 from page_case import PageTest, downloaded, replayed, replayed_file, run
@@ -135,8 +135,8 @@ class Exports(PageTest):
             _, native_png = native_pictures(self.stored(), folder, 1)
             self.assertEqual(png_rgb(base64.b64decode(data)), png_rgb(native_png))
 
-    # The link opens the same canvas in a browser that keeps nothing yet, as
-    # a new session of its own that goes on as any does.
+    # The link opens the same canvas in a fresh profile, as a new session of
+    # its own that goes on as any does.
     def test_a_link_opens_the_same_canvas_as_a_new_session_that_goes_on(self):
         self.allow_clipboard()
         self.click('copy-link')
@@ -155,17 +155,17 @@ class Exports(PageTest):
         self.assertTrue(kept.startswith(SESSION_HEADER + 'key alt+l\n'), kept[:200])
         self.assertEqual(kept.count('key alt+l'), 2)
 
-    def opened(self, url):
-        page = EditorPage(run.browser, url, run.pictures)
+    def opened(self, url, context=None):
+        page = EditorPage(run.browser, url, run.pictures, context=context)
         self.addCleanup(page.close)
         self.assertTrue(page.started(), 'the page showed no first picture')
         return page
 
+    # A profile of its own, as someone else's browser, which keeps nothing.
     def fresh_page(self, url):
-        blank = run.browser.new_page()
-        forget_drawings(blank, run.server.url)
-        blank.close()
-        return self.opened(url)
+        context = run.browser.new_context()
+        self.addCleanup(run.browser.dispose_context, context)
+        return self.opened(url, context)
 
     # A session too long for a link says so and offers the file instead.
     def test_a_session_too_long_for_a_link_says_so_and_offers_the_file(self):
