@@ -55,7 +55,7 @@ class Words {
   // The next word; empty when none is left.
   std::string_view next() {
     rest_ = trim(rest_);
-    const auto end = std::find_if(rest_.begin(), rest_.end(), isBlank);
+    const auto end = std::find_if(rest_.begin(), rest_.end(), [](char c) { return isBlank(c); });
     const std::string_view word = rest_.substr(0, static_cast<std::size_t>(end - rest_.begin()));
     rest_.remove_prefix(word.size());
     return word;
@@ -385,11 +385,13 @@ void ScriptReader::addBoundaries(std::size_t count, int number) {
   }
   size_.boundaries += count;
   waiting_ += count;
+  untaken_ += count;
 }
 
 InputScript ScriptReader::take(std::size_t most) {
   InputScript script;
   auto& boundaries = script.boundaries;
+  boundaries.reserve(std::min(most, untaken_));
   const auto wait = [&](std::size_t& waits) {
     const std::size_t count = std::min(waits, most - boundaries.size());
     boundaries.resize(boundaries.size() + count);
@@ -406,6 +408,7 @@ InputScript ScriptReader::take(std::size_t most) {
     taken_ = 0;
     wait(waiting_);
   }
+  untaken_ -= boundaries.size();
   return script;
 }
 
@@ -413,6 +416,7 @@ void ScriptReader::drop() {
   runs_.clear();
   taken_ = 0;
   waiting_ = 0;
+  untaken_ = 0;
 }
 
 InputScript parseInputScript(std::string_view text) {

@@ -103,6 +103,7 @@ class ScriptReader final {
   std::vector<Run> runs_;
   std::size_t taken_ = 0;    // runs_ before this one are spent
   std::size_t waiting_ = 0;  // empty pass boundaries after the last run
+  std::size_t untaken_ = 0;  // pass boundaries in runs_ and waiting_
   ScriptSize size_;
   int lines_ = 0;
   // A line is read only once the next one is known, which may discard it.
