@@ -4,10 +4,12 @@
 // page's storage when the address names one (?session=NAME, session_store.js),
 // what the page says when it keeps no more of it, and once the program has
 // ended.
-/* global programCode, loadingFinished, createDiagram, SessionStore, SessionFiles, ToolButtons, PictureExport */
+/* global programCode, loadingFinished, createDiagram, SessionLock, SessionStore, SessionFiles, ToolButtons,
+   PictureExport */
 
 const screenCanvas = document.getElementById('canvas');
 const stoppedLine = document.getElementById('stopped');
+const stoppedSaid = document.getElementById('stopped-said');
 const editorView = document.getElementById('editor');
 const endedView = document.getElementById('ended');
 const programOutput = [];
@@ -109,16 +111,25 @@ function instantiateProgram(imports, receive) {
 // Said on the page the moment a session is no longer kept, with what the
 // user can still do.
 function showStopped(message) {
-  stoppedLine.textContent = `Nothing more of this session is kept: ${message}. What you draw from now on is lost` +
+  stoppedSaid.textContent = `Nothing more of this session is kept: ${message}. What you draw from now on is lost` +
     ' when the page closes: save the picture to keep what you see. The session opens again as it was when' +
     " keeping stopped; to go on keeping it, free some of this browser's storage for this site, or start" +
     ' another session (another ?session= name).';
   stoppedLine.hidden = false;
 }
 
+// Another tab has the session now: this one keeps what it shows for the
+// user to download.
+function showDetached(message) {
+  stoppedSaid.textContent = `This tab no longer keeps the session: ${message}. The session opens as the other tab` +
+    ' left it; what you draw here stays in this tab alone: download it to keep it as a file.';
+  document.getElementById('stopped-download').hidden = false;
+  stoppedLine.hidden = false;
+}
+
 // A browser that keeps nothing for the site still lets the user draw.
 function showUnkept(reason) {
-  stoppedLine.textContent = `Nothing of this drawing is kept: this browser does not let the page keep anything` +
+  stoppedSaid.textContent = `Nothing of this drawing is kept: this browser does not let the page keep anything` +
     ` (${reason}). What you draw is lost when the page closes: save the picture to keep what you see, or let` +
     " this site keep data in the browser's settings and load the page again.";
   stoppedLine.hidden = false;
@@ -142,6 +153,7 @@ function startProgram(session, store) {
   openedSession = session;
   if (store) {
     store.onStopped = showStopped;
+    store.onDetached = showDetached;
     store.onEvictable = showEvictable;
   }
   createDiagram({
@@ -176,7 +188,8 @@ function openSession() {
         showUnkept(refusal.message);
         return startProgram(null, null);
       }
-      // Held by another tab, a new start opens it once that tab lets go.
+      // Held by another tab, it opens here once that tab lets go.
+      if (refusal instanceof SessionLock.SessionHeld) SessionLock.whenFree(session).then(() => window.location.reload());
       SessionFiles.refused(session, !refusal.stored);
       return showEnd(refusal.message, !refusal.stored);
     }),

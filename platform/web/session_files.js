@@ -139,6 +139,7 @@ const SessionFiles = (() => {
     const picker = document.getElementById('session-file');
     document.getElementById('download-session').addEventListener('click', download);
     document.getElementById('evictable-download').addEventListener('click', download);
+    document.getElementById('stopped-download').addEventListener('click', download);
     document.getElementById('open-session').addEventListener('click', () => picker.click());
     document.getElementById('new-drawing').addEventListener('click', askToStartAfresh);
     document.getElementById('new-drawing-sure').addEventListener('click', startAfresh);

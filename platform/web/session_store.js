@@ -17,18 +17,15 @@
 // it opens. Stored data that is not a whole session rejects, as a
 // SessionRefusal whose message names the session, and is left as it was;
 // a browser that lets the page keep nothing rejects as a StorageBlocked.
+/* global SessionLock */
 /* exported SessionStore */
 const SessionStore = (() => {
   const DatabaseName = 'diagram';
   const PieceStore = 'pieces'; // [name, index] -> text
   const PieceLength = 16384; // a piece then moves to IndexedDB
   const MostOpenPieces = 256;
-  const LeaseMs = 120000; // longer than a hidden tab's timers sleep
-  const LeaseRenewMs = 10000;
-  const LeaseSettleMs = 200; // for a tab that took the lease at the same moment
   const MostNameLength = 64;
   const NameRule = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
-  const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.';
 
   // stored: the stored text was refused, and the tab holds the session.
   class SessionRefusal extends Error {
@@ -40,7 +37,6 @@ const SessionStore = (() => {
   class StorageBlocked extends Error {}
 
   const openKey = name => `diagram-open:${name}`; // {first, texts}: the pieces from first on
-  const leaseKey = name => `diagram-lease:${name}`;
   const earlierKey = (name, part) => `diagram-session:${name}:${part}`;
   const thrownKey = name => `diagram-thrown:${name}`; // a throw-away begun
 
@@ -192,63 +188,6 @@ const SessionStore = (() => {
     removeEarlier(name, earlier.length);
   }
 
-  // The lock is the tab's for as long as it is open.
-  function webLock(name) {
-    return new Promise(resolve => {
-      navigator.locks.request(`diagram-session:${name}`, {ifAvailable: true}, lock => {
-        resolve(lock !== null);
-        return lock === null ? null : new Promise(() => {});
-      });
-    }).then(held => (held ? {keep: () => true} : null));
-  }
-
-  // Where the browser has no locks (an address that is not secure): a lease
-  // in localStorage that the tab renews while it is open and gives up as it
-  // closes. A lease that ran out is free; one that ends further ahead than
-  // a lease lasts was not written by this page, and counts for nothing.
-  class Lease {
-    constructor(name) {
-      this.key = leaseKey(name);
-      this.owner = `${Date.now()}-${Math.random()}`;
-    }
-
-    holder() {
-      try {
-        const lease = JSON.parse(localStorage.getItem(this.key));
-        const left = lease && Number.isFinite(lease.until) ? lease.until - Date.now() : 0;
-        return left > 0 && left <= LeaseMs && typeof lease.owner === 'string' ? lease.owner : null;
-      } catch (error) {
-        return null;
-      }
-    }
-
-    take() {
-      localStorage.setItem(this.key, JSON.stringify({owner: this.owner, until: Date.now() + LeaseMs}));
-    }
-
-    // False once another tab holds it.
-    keep() {
-      const holder = this.holder();
-      if (holder !== null && holder !== this.owner) return false;
-      this.take();
-      return true;
-    }
-
-    giveUp() {
-      if (this.holder() === this.owner) localStorage.removeItem(this.key);
-    }
-  }
-
-  async function lease(name) {
-    const lease = new Lease(name);
-    if (lease.holder() !== null) return null;
-    lease.take();
-    await new Promise(resolve => setTimeout(resolve, LeaseSettleMs));
-    if (lease.holder() !== lease.owner) return null;
-    window.addEventListener('pagehide', () => lease.giveUp());
-    return lease;
-  }
-
   // Pieces of text read from the start, at most units at a time and never
   // half a character; null at their end.
   class Reading {
@@ -284,8 +223,17 @@ const SessionStore = (() => {
       this.reading = null;
       this.onStopped = () => {};
       this.onEvictable = () => {};
+      this.onDetached = () => {};
       this.askedToPersist = false;
-      if (lock instanceof Lease) this.renewal = setInterval(() => this.keepLock(), LeaseRenewMs);
+      this.detached = false;
+      this.written = localStorage.getItem(openKey(name)); // as this tab last wrote it
+      if (lock.renews) this.renewal = setInterval(() => this.keepLock(), SessionLock.RenewMs);
+      // A tab back from sleep or from the back/forward cache learns at once
+      // whether the session is still its own; a hidden one holds it longer.
+      const check = () => this.keepLock();
+      document.addEventListener('visibilitychange', check);
+      document.addEventListener('resume', check);
+      window.addEventListener('pageshow', check);
     }
 
     // The text as it is now, read from its start.
@@ -297,16 +245,19 @@ const SessionStore = (() => {
       return this.reading.next(units);
     }
 
-    // '' once kept, or why it cannot be: then nothing more is.
+    // '' once kept, or why it cannot be: then nothing more is. Once the
+    // session is another tab's, what this tab shows is kept in its memory
+    // alone, to be downloaded.
     append(text) {
       if (this.failure) return this.failure;
-      if (!this.keepLock()) return this.failure;
+      const keeping = this.keepLock();
       const last = this.texts.length - 1;
       if (last < this.moved || this.texts[last].length >= PieceLength) {
         this.texts.push(text);
       } else {
         this.texts[last] += text;
       }
+      if (!keeping) return '';
       if (!this.keepOpen()) return this.failure;
       this.moveWhole();
       this.askToPersist();
@@ -350,16 +301,31 @@ const SessionStore = (() => {
       this.failure = why;
     }
 
+    // Before each write: the session is still this tab's, and what is
+    // stored is what this tab last wrote, which it is not where another tab
+    // held it meanwhile (this one asleep past its lease, or in the back and
+    // forward cache).
     keepLock() {
-      if (this.failure || this.lock.keep()) return !this.failure;
-      this.stop('another tab has taken it over');
+      if (this.failure || this.detached) return false;
+      if (localStorage.getItem(openKey(this.name)) !== this.written) {
+        return this.detach('another tab has kept it since this one last did');
+      }
+      return this.lock.keep() || this.detach('another tab has taken it over');
+    }
+
+    detach(why) {
+      this.detached = true;
+      clearInterval(this.renewal);
+      if (this.lock.giveUp) this.lock.giveUp();
+      this.onDetached(`session "${this.name}": ${why}`);
       return false;
     }
 
     keepOpen() {
       try {
-        const open = {first: this.moved, texts: this.texts.slice(this.moved)};
-        localStorage.setItem(openKey(this.name), JSON.stringify(open));
+        const written = JSON.stringify({first: this.moved, texts: this.texts.slice(this.moved)});
+        localStorage.setItem(openKey(this.name), written);
+        this.written = written;
         return true;
       } catch (error) {
         this.stop(`cannot keep it: ${reasonOf(error)}`);
@@ -370,7 +336,7 @@ const SessionStore = (() => {
     // A whole piece at a time into IndexedDB; localStorage lets go of it
     // once it is there.
     moveWhole() {
-      if (this.moving || this.failure || this.moved >= this.texts.length - 1) return;
+      if (this.moving || this.failure || this.detached || this.moved >= this.texts.length - 1) return;
       this.moving = true;
       const index = this.moved;
       const transaction = this.database.transaction(PieceStore, 'readwrite');
@@ -379,7 +345,7 @@ const SessionStore = (() => {
         () => {
           this.moving = false;
           this.moved = index + 1;
-          if (this.keepOpen()) this.moveWhole();
+          if (this.keepLock() && this.keepOpen()) this.moveWhole();
         },
         error => this.stop(`cannot keep it: ${reasonOf(error)}`));
     }
@@ -387,7 +353,7 @@ const SessionStore = (() => {
 
   async function usableDatabase() {
     try {
-      localStorage.getItem(leaseKey(''));
+      localStorage.getItem(SessionLock.leaseKey(''));
       return await firstDatabase();
     } catch (error) {
       throw new StorageBlocked(reasonOf(error));
@@ -397,8 +363,7 @@ const SessionStore = (() => {
   async function open(name) {
     if (!fitName(name)) throw new SessionRefusal(`diagram: ${NameRule}`);
     const database = await usableDatabase();
-    const lock = navigator.locks ? await webLock(name) : await lease(name);
-    if (lock === null) throw new SessionRefusal(InOtherTab);
+    const lock = await SessionLock.take(name);
     if (localStorage.getItem(thrownKey(name)) !== null) await finishThrowingAway(database, name);
     const moved = await piecesInDatabase(database, name);
     const open = openPieces(name);
@@ -417,7 +382,7 @@ const SessionStore = (() => {
     const database = await openDatabase();
     const range = IDBKeyRange.bound([name], [name, []]);
     const pieces = await done(database.transaction(PieceStore).objectStore(PieceStore).count(range));
-    const keys = [openKey(name), earlierKey(name, 'count'), leaseKey(name), thrownKey(name)];
+    const keys = [openKey(name), earlierKey(name, 'count'), SessionLock.leaseKey(name), thrownKey(name)];
     return pieces > 0 || keys.some(key => localStorage.getItem(key) !== null);
   }
 
@@ -498,7 +463,7 @@ const SessionStore = (() => {
     storedText,
     open: name =>
       open(name).catch(error => {
-        if (error instanceof SessionRefusal || error instanceof StorageBlocked) throw error;
+        if ([SessionRefusal, StorageBlocked, SessionLock.SessionHeld].some(kind => error instanceof kind)) throw error;
         throw new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
       }),
     SessionRefusal,

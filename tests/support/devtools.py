@@ -248,6 +248,15 @@ class Page:
     def close(self):
         self.browser.call('Target.closeTarget', {'targetId': self.target})
 
+    def crash(self):
+        """Ends the tab's renderer as a crash would: no pagehide, nothing
+        given up. The crashed page never answers the command itself."""
+        self.call('Inspector.enable')
+        self.browser.next_id += 1
+        self.browser.socket.send(json.dumps({'id': self.browser.next_id, 'method': 'Page.crash', 'params': {},
+                                             'sessionId': self.session}))
+        self.browser.wait_for_event('Inspector.targetCrashed', self.session)
+
     def before_load(self, script):
         """Runs script in every document of this page before its own."""
         self.call('Page.addScriptToEvaluateOnNewDocument', source=script)

@@ -41,7 +41,11 @@ EMPTY_LOCAL_STORAGE = ("for (const key of Object.keys(localStorage))"
                        " if (key.startsWith('filler-')) localStorage.removeItem(key)")
 
 
-IN_ANOTHER_TAB = 'This session is open in another tab of this browser: close that tab, or open another session.'
+IN_ANOTHER_TAB = ('This session is open in another tab of this browser: close that tab, or open another session.'
+                  ' It opens here by itself once that tab has let go of it.')
+
+# The line over the page once it keeps no more, as soon as it shows.
+STOPPED_NOTICE = "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent"
 
 
 class Sessions(PageTest):
@@ -412,9 +416,81 @@ class SessionsWithoutLocks(Sessions):
         self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}",'
                                   ' JSON.stringify({owner: "other", until: Date.now() + 60000}))')
         self.editor.draw('line', (300, 300), (420, 360))
-        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        notice = self.editor.page.wait_until(STOPPED_NOTICE)
         self.assertIn('another tab has taken it over', notice or '')
         self.assertEqual(self.stored(), kept)
+
+    # A tab asleep past its lease (frozen, as a hidden tab is, or in the
+    # back/forward cache) while another took the session, drew and closed:
+    # back, it finds the stored text is not what it last wrote, keeps no
+    # more, says so and offers what it shows for download; what the other
+    # tab kept stays.
+    def test_a_tab_back_from_sleep_overwrites_nothing_that_another_tab_kept(self):
+        a, b = (80, 80), (200, 150)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        self.editor.page.call('Page.setWebLifecycleState', state='frozen')
+        ran_out = f'localStorage.removeItem("diagram-lease:{self.name}");'
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load + ran_out)
+        self.assertTrue(other.started(), 'the other tab opens the session once the lease has run out')
+        other.pointer = b
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b)]), '')
+        other.draw('line', (300, 300), (420, 360))
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))]),
+                         '')
+        kept = session_text(raw_session(other.page, self.name))
+        other.close()
+        self.editor.page.call('Page.setWebLifecycleState', state='active')
+        self.editor.page.call('Page.bringToFront')
+        self.editor.draw('ellipse', (400, 40), (600, 200))
+        self.expect_screen([element('rectangle', a, b), element('ellipse', (400, 40), (600, 200))], 'this tab goes on')
+        self.assertEqual(self.stored(), kept)
+        notice = self.editor.page.wait_until(STOPPED_NOTICE)
+        self.assertIn(f'This tab no longer keeps the session: session "{self.name}": another tab has kept it since',
+                      notice or '')
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.editor.page.click(*self.editor.centre_of('stopped-download'), 'left')
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.assertEqual(differences(self.editor.screen(), replayed_file(path)), '', 'what this tab shows')
+
+    # A tab that ended without letting go (a crash) holds its lease only
+    # a few seconds: another tab on the session says so, then opens it by
+    # itself.
+    def test_the_session_of_a_tab_that_crashed_opens_by_itself_in_another_soon(self):
+        a, b = (80, 80), (200, 150)
+        self.editor.draw('rectangle', a, b)
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle')
+        self.editor.page.crash()
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        self.addCleanup(other.close)
+        self.assertTrue(other.page.wait_until('window.presents.length > 0', 15), 'opened by itself')
+        other.pointer = b
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b)]), '')
+
+    # The lease of a tab that has not renewed it when it should have is
+    # said to be one that may be gone, with how long it still holds.
+    def test_a_lease_its_tab_stopped_renewing_is_said_to_be_stale(self):
+        self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}", JSON.stringify({{owner: "other",'
+                                  ' until: Date.now() + 50000, renewed: Date.now() - 70000, every: 60000}))')
+        self.editor.reload()
+        self.assertRegex(self.editor.ended_text() or '',
+                         r'^This session was open in another tab of this browser, which has not answered for 7\d s:'
+                         r' it may have closed without letting go of it\. It opens here by itself within [45]\d s,')
+
+    # Another tab that takes the lease while this one waits to be sure of
+    # it: this one leaves the session to it.
+    def test_another_tab_taking_the_lease_while_this_one_settles_keeps_it(self):
+        self.editor.page.open('about:blank')
+        taken_meanwhile = ("(() => { const set = Storage.prototype.setItem; let first = true;"
+                           " Storage.prototype.setItem = function (key, value) {"
+                           " set.call(this, key, value);"
+                           f" if (key !== 'diagram-lease:{self.name}' || !first) return;"
+                           " first = false; setTimeout(() => set.call(this, key, JSON.stringify({owner: 'other',"
+                           " until: Date.now() + 8000, renewed: Date.now(), every: 2000})), 50); }; })();")
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load + taken_meanwhile)
+        self.addCleanup(other.close)
+        self.assertEqual(other.ended_text(), IN_ANOTHER_TAB)
 
 
 # Storage that the user's settings refuse to the page, as browsers refuse it
@@ -516,7 +592,7 @@ class LongestSession(PageTest):
             sys.stderr.write(f'opened in {time.monotonic() - opened_at:.1f} s ')
             self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '')
         self.editor.type(ALT_R)
-        notice = self.editor.page.wait_until("document.getElementById('stopped').textContent")
+        notice = self.editor.page.wait_until(STOPPED_NOTICE)
         self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
 
 
