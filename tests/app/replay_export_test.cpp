@@ -127,6 +127,20 @@ TEST(DiagramReplaySvg, HoldsTheElementsAloneWithoutCursorHandlesOrDragOutline) {
   }
 }
 
+// An SVG at a scale is shown larger; its units stay the screen's pixels.
+TEST(DiagramReplayScale, AScaledSvgIsShownLargerInTheScreensUnits) {
+  const std::string script = scriptFile("drawing", made('l', 10, 20, 30, 40));
+  const std::string plain = scratchPath("plain.svg");
+  const std::string large = scratchPath("large.svg");
+  ASSERT_EQ(replay({script, plain}).status, 0);
+  ASSERT_EQ(replay({"--scale", "3", script, large}).status, 0);
+  const std::string one = fileText(plain);
+  const std::string three = fileText(large);
+  EXPECT_NE(one.find("width=\"640\" height=\"480\" viewBox=\"0 0 640 480\""), std::string::npos) << one;
+  EXPECT_NE(three.find("width=\"1920\" height=\"1440\" viewBox=\"0 0 640 480\""), std::string::npos) << three;
+  EXPECT_EQ(one.substr(one.find("<rect width")), three.substr(three.find("<rect width")));
+}
+
 // --scale 4 gives each pixel of the picture as a square of 4 by 4.
 TEST(DiagramReplayScale, ScaleFourGivesEachPixelAsFourByFour) {
   const std::string script = scriptFile("drawing", drawings().back().script + "move 320 240\n");
