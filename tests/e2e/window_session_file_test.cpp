@@ -379,7 +379,10 @@ TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCu
   ASSERT_TRUE(svg.has_value() && png.has_value()) << "no names printed";
   EXPECT_TRUE(svg->starts_with("diagram-") && svg->ends_with(".svg")) << *svg;
   EXPECT_EQ(*png, svg->substr(0, svg->size() - 4) + ".png");
-  EXPECT_EQ(titleWith(*png), titled("saved " + *svg + " and " + *png));
+  // The title has no X form under Weston.
+  if (!x->underCompositor()) {
+    EXPECT_EQ(titleWith(*png), titled("saved " + *svg + " and " + *png));
+  }
   platform::Framebuffer saved;
   ASSERT_TRUE(platform::loadPng(folder + "/" + *png, saved)) << *png;
   EXPECT_EQ(differences(saved, pictureOf({element(Kind::Rectangle, RectA, RectB)})), "")
