@@ -9,7 +9,7 @@
 // (web_session.cpp), so that its own memory never holds the whole text.
 //
 // SessionStore.open(name) takes the session for this tab and resolves to
-// the store the editor is given: rewind(), nextPiece(units), append(text)
+// the store the editor is given: pieceUnits, rewind(), nextPiece(units), append(text)
 // and stopped(message) (SessionStore.trial(text) is one that keeps
 // nothing); the page sets onStopped to be told when nothing more is kept,
 // and onEvictable when the browser keeps it only until it runs short of
@@ -236,6 +236,12 @@ const SessionStore = (() => {
       window.addEventListener('pageshow', check);
     }
 
+    // The most a piece the program reads holds, in UTF-16 units: a stored
+    // piece's length.
+    get pieceUnits() {
+      return PieceLength;
+    }
+
     // The text as it is now, read from its start.
     rewind() {
       this.reading = new Reading(this.texts.slice());
@@ -404,6 +410,7 @@ const SessionStore = (() => {
   function trial(text) {
     let reading = null;
     return {
+      pieceUnits: PieceLength,
       rewind: () => {
         reading = new Reading([text]);
       },

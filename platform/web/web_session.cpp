@@ -15,10 +15,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t MaxNameLength = 64;
-// A piece of the store's text, in UTF-16 units, and the most bytes of UTF-8
-// they take.
-constexpr int PieceUnits = 16384;
-constexpr std::size_t PieceBytes = 3 * PieceUnits;
+// The most bytes of UTF-8 a UTF-16 unit of the store's text takes.
+constexpr std::size_t BytesAUnit = 3;
 constexpr int ComplaintBytes = 512;
 // Pass boundaries handed to the player at a time: a long wait is played out
 // in parts of this many.
@@ -30,6 +28,9 @@ constexpr const char* NameRule = "a session's name is 1 to 64 letters, digits, '
 // The store's text is read from its start again, up to where it ends now.
 // clang-format off
 EM_JS(void, rewindSession, (), { Module['sessionStore'].rewind(); });
+
+// The most a piece of the store's text holds, in UTF-16 units.
+EM_JS(int, sessionPieceUnits, (), { return Module['sessionStore'].pieceUnits; });
 
 // The next piece of the text, of at most units, into buffer: its bytes, or
 // -1 once the text has ended. The count, not a NUL, ends the piece.
@@ -61,17 +62,20 @@ bool fitName(std::string_view name) {
 // The store's text a piece at a time; false once it has ended.
 class StoredText {
  public:
-  StoredText() { rewindSession(); }
+  StoredText() : units_(sessionPieceUnits()), buffer_(BytesAUnit * static_cast<std::size_t>(units_), '\0') {
+    rewindSession();
+  }
 
   bool next(std::string_view& piece) {
-    const int got = nextSessionPiece(buffer_.data(), PieceUnits, static_cast<int>(buffer_.size()));
+    const int got = nextSessionPiece(buffer_.data(), units_, static_cast<int>(buffer_.size()));
     if (got < 0) return false;
     piece = std::string_view(buffer_.data(), static_cast<std::size_t>(got));
     return true;
   }
 
  private:
-  std::string buffer_ = std::string(PieceBytes, '\0');
+  int units_;
+  std::string buffer_;
 };
 
 std::string sessionLabel(std::string_view name) { return "session \"" + std::string(name) + "\""; }

@@ -204,4 +204,32 @@ TEST(DocumentedFacts, TheReadmeAndTheManualSayWhatTheProgramDrawsAsTheBuildDoes)
   }
 }
 
+// The page's scripts are those its index.html loads; its manual names each.
+TEST(DocumentedFacts, ThePagesManualNamesEveryScriptThePageLoads) {
+  const std::string html = sourceText("platform/web/index.html");
+  const std::string manual = sourceText("docs/web.md");
+  const std::string tag = "<script src=\"";
+  std::size_t scripts = 0;
+  for (auto at = html.find(tag); at != std::string::npos; at = html.find(tag, at + 1)) {
+    const auto start = at + tag.size();
+    const std::string script = html.substr(start, html.find('"', start) - start);
+    EXPECT_NE(manual.find("`" + script + "`"), std::string::npos) << script;
+    ++scripts;
+  }
+  EXPECT_GT(scripts, 1U);
+}
+
+// The page keeps a session in pieces of the length its store sets, which is
+// the length its manual gives.
+TEST(DocumentedFacts, ThePagesManualGivesTheLengthOfTheStoresPieces) {
+  const std::string store = sourceText("platform/web/session_store.js");
+  const std::string set = "const PieceLength = ";
+  const auto at = store.find(set);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t length = std::stoul(store.substr(at + set.size()));
+  EXPECT_NE(flowed(sourceText("docs/web.md")).find("pieces of " + grouped(length) + " characters"),
+            std::string::npos)
+      << length;
+}
+
 }  // namespace
