@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/files/counted_name.h"
 #include "platform/host/environment.h"
 
 namespace default_drawing {
@@ -50,12 +51,7 @@ platform::Result<void> makeFolders(const std::string& folder) {
 std::string datedName(const std::tm& time, int attempt) {
   char stamp[40];
   std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H%M%S", &time);
-  std::string name = std::string(Stem) + stamp;
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  return name + Extension;
+  return platform::countedName(std::string(Stem) + stamp, attempt, Extension);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/default_drawing.h"
+#include "platform/files/counted_name.h"
 #include "platform/files/file_descriptor.h"
 #include "platform/files/picture_session.h"
 #include "platform/session/input_script.h"
@@ -43,12 +44,7 @@ std::string asSession(std::string text) {
 platform::Result<std::string> writeNew(const std::string& folder, const std::string& stem,
                                        const std::string& text) {
   for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    std::string path = folder + stem;
-    if (attempt > 1) {
-      path += '-';
-      path += std::to_string(attempt);
-    }
-    path += Extension;
+    const std::string path = platform::countedName(folder + stem, attempt, Extension);
     platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen() && errno == EEXIST) continue;
     if (!file.isOpen()) return platform::systemFailure();

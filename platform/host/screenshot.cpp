@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "platform/files/counted_name.h"
 #include "platform/files/output_file.h"
 #include "platform/files/png_file.h"
 #include "platform/host/environment.h"
@@ -109,12 +110,7 @@ std::vector<std::string> pictureFolders(const PictureSurroundings& around) {
 std::string screenshotName(const std::tm& time, int attempt) {
   char stamp[40];
   std::strftime(stamp, sizeof stamp, "diagram-%Y-%m-%d-%H%M%S", &time);
-  std::string name = stamp;
-  if (attempt > 1) {
-    name += '-';
-    name += std::to_string(attempt);
-  }
-  return name + ".png";
+  return countedName(stamp, attempt, ".png");
 }
 
 namespace {

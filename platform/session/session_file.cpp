@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/files/counted_name.h"
 #include "platform/files/temporary_file.h"
 
 namespace platform {
@@ -48,12 +49,7 @@ std::string keptName(const std::string& path, int count) {
   const std::size_t start = folderOf(path).size();
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot <= start) dot = path.size();
-  std::string name = path.substr(0, dot) + "-kept";
-  if (count > 1) {
-    name += '-';
-    name += std::to_string(count);
-  }
-  return name + path.substr(dot);
+  return countedName(path.substr(0, dot) + "-kept", count, path.substr(dot));
 }
 
 // Moves the file at temporary to path unless something is there (EEXIST).
