@@ -5,6 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/default_drawing.h"
+#include "app/desktop_host.h"
 #include "app/drawing_copy.h"
 #include "app/picture_drawing.h"
 #include "app/process_start.h"
@@ -197,7 +198,7 @@ int main(int argc, char** argv) {
   if (const auto status = Arguments.answer(reading)) return *status;
   if (asked(reading, Keys)) return showKeys();
   platform::WindowOptions options;
-  options.helpOnF1 = true;
+  options.help = [] { platform::openHelpWindow("/proc/self/exe"); };
   SessionChoice session;
   if (const std::string wrong = take(reading, options, session); !wrong.empty())
     return Arguments.misuse(wrong);
@@ -207,7 +208,8 @@ int main(int argc, char** argv) {
   }
   static const Drawing* drawing = nullptr;
   options.drawing = [path = session.kept] { return drawingCopy(*drawing, path); };
-  platform::useWindowHost(std::move(options));
+  if (const std::string wrong = useDesktopHost(std::move(options)); !wrong.empty())
+    return Arguments.misuse(wrong);
   Program program;
   drawing = &program.editor().document();
   program.run();

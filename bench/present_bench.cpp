@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "bench/present_clock.h"
+#include "platform/host/window_layout.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/pixel_converter.h"
 #include "platform/raster/raster.h"
-#include "platform/window/window_layout.h"
 #include "platform/window/window_presenter.h"
 
 // The window host's presenter on a real window (under Xvfb in scripts/perf):

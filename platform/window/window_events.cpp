@@ -3,7 +3,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/window/window_help.h"
 #include "platform/window/window_host.h"
 #include "platform/window/window_keys.h"
 #include "platform/window/window_presenter.h"
@@ -96,8 +95,8 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
   // The editor ignores a plain F1: the host shows the keys in a window of
   // its own, and the editor's screen stays as it is. With a modifier it is
   // the editor's, as Alt+F1 shares its code with Alt+1.
-  if (helpOnF1_ && code == SDLK_F1 && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
-    openHelpWindow("/proc/self/exe");
+  if (help_ && code == SDLK_F1 && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
+    help_();
     dropText_ = true;
     return;
   }

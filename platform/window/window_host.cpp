@@ -16,10 +16,10 @@
 
 #include "platform/host/environment.h"
 #include "platform/host/screenshot.h"
+#include "platform/host/window_tool_hint.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_message.h"
 #include "platform/window/window_presenter.h"
-#include "platform/window/window_tool_hint.h"
 #include "platform/window/window_x_buttons.h"
 
 namespace platform {
@@ -167,7 +167,7 @@ WindowHost::WindowHost(WindowOptions options)
     : PacedHost(std::move(options.session)),
       scale_(options.scale),
       fullScreen_(options.fullScreen),
-      helpOnF1_(options.helpOnF1),
+      help_(std::move(options.help)),
       drawing_(std::move(options.drawing)) {
   endAtSignals(wakeForSignal);
   notice_.file(options.sessionPath);
@@ -223,14 +223,14 @@ Result<void> WindowHost::createWindow() {
     window_ = nullptr;
     return failure;
   }
-  notice_.showIn(window_);
+  notice_.showWith([this](const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); });
   return {};
 }
 
 void WindowHost::closeHostScreen() {
   SDL_StopTextInput();
   presenter_.reset();
-  notice_.showIn(nullptr);
+  notice_.showWith(nullptr);
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   // SDL stays up until the process ends. It ends a wait for input by sending

@@ -4,12 +4,13 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/desktop_options.h"
 #include "platform/host/paced_host.h"
 #include "platform/host/screenshot.h"
+#include "platform/host/window_layout.h"
+#include "platform/host/window_notice.h"
 #include "platform/session/session_recorder.h"
 #include "platform/window/window_buttons.h"
-#include "platform/window/window_layout.h"
-#include "platform/window/window_notice.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -23,23 +24,7 @@ namespace platform {
 
 class WindowPresenter;
 
-struct WindowOptions {
-  int scale = 0;  // of the window at its start; 0: the largest that fits
-  bool fullScreen = false;
-  // Its opening is applied first, pass by pass and without presenting, as
-  // the headless host would, so the picture opens as that input left it;
-  // then every input handed over from the window is kept, when there is a
-  // recorder.
-  KeptSession session;
-  // The drawing that Shift+PrintScreen saves beside the screen; without it
-  // the key saves the screen alone.
-  std::function<DrawingCopy()> drawing;
-  // The session's file, which the title names; empty for none.
-  std::string sessionPath;
-  // A plain F1 shows the keys in a help window (the editor's, which ignores
-  // the key) rather than reaching the program.
-  bool helpOnF1 = false;
-};
+using WindowOptions = DesktopOptions;
 
 // The screen in a real window: SDL events handed to the loop at its pace,
 // the picture presented when it changed, and a wait for input once the loop
@@ -88,7 +73,7 @@ class WindowHost final : public PacedHost {
 
   int scale_;
   bool fullScreen_;
-  bool helpOnF1_;
+  std::function<void()> help_;
   WindowNotice notice_;
   std::function<DrawingCopy()> drawing_;
   SDL_Window* window_ = nullptr;

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/host/screen_damage.h"
+#include "platform/host/window_layout.h"
 #include "platform/machine/mouse_driver.h"
 #include "platform/raster/damage.h"
 #include "platform/raster/framebuffer.h"
 #include "platform/raster/pixel_converter.h"
-#include "platform/window/window_layout.h"
 
 namespace platform {
 

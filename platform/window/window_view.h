@@ -2,8 +2,8 @@
 
 #include <optional>
 
+#include "platform/host/window_layout.h"
 #include "platform/raster/palette.h"
-#include "platform/window/window_layout.h"
 
 namespace platform {
 

@@ -66,11 +66,12 @@ TEST_F(WaylandWindow, AsksForTheDesktopEntrysIdAsItsAppIdUnlessTheUserNamesAnoth
 }
 
 // SDL's Wayland driver has no window surface of its own; told to draw
-// without a renderer, it has none at all. The editor then says why and ends,
-// rather than waiting for ever for a picture it cannot show.
-TEST_F(WaylandWindow, WithoutASurfaceTheProgramPrintsTheReasonAndExitsWithOne) {
+// without a renderer, it has none at all. The editor in SDL's window then
+// says why and ends, rather than waiting for ever for a picture it cannot
+// show.
+TEST_F(WaylandWindow, WithoutASurfaceTheSdlWindowPrintsTheReasonAndExitsWithOne) {
   ChildProcess::Options options;
-  options.environment = {"SDL_VIDEODRIVER=wayland", "SDL_FRAMEBUFFER_ACCELERATION=0"};
+  options.environment = {"DIAGRAM_HOST=sdl", "SDL_VIDEODRIVER=wayland", "SDL_FRAMEBUFFER_ACCELERATION=0"};
   options.unset = {"DISPLAY"};
   const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
   EXPECT_EQ(outcome.status, 1) << "still running: " << !outcome.status.has_value();

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/host/window_layout.h"
 #include "platform/raster/damage.h"
 #include "platform/raster/palette.h"
-#include "platform/window/window_layout.h"
 #include "platform/window/window_presenter.h"
 #include "tests/support/program_window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/window/window_layout.h"
+#include "platform/host/window_layout.h"
 
 #include <gtest/gtest.h>
 

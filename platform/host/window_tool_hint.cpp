@@ -1,4 +1,4 @@
-#include "platform/window/window_tool_hint.h"
+#include "platform/host/window_tool_hint.h"
 
 namespace platform {
 

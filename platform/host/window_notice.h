@@ -1,8 +1,7 @@
 #pragma once
 
+#include <functional>
 #include <string>
-
-struct SDL_Window;
 
 namespace platform {
 
@@ -14,8 +13,9 @@ namespace platform {
 // do now.
 class WindowNotice final {
  public:
-  // The window whose title shows the notices, or null before it opens.
-  void showIn(SDL_Window* window);
+  // Sets the window's title, or none before it opens.
+  using Show = std::function<void(const std::string& title)>;
+  void showWith(Show show);
   void session(const std::string& text);
   void picture(const std::string& text);
   // That the session is opening; empty once it is over.
@@ -29,7 +29,7 @@ class WindowNotice final {
  private:
   void update() const;
 
-  SDL_Window* window_ = nullptr;
+  Show show_;
   std::string session_;
   std::string opening_;
   std::string picture_;

@@ -1,6 +1,6 @@
-#include "platform/window/window_notice.h"
+#include "platform/host/window_notice.h"
 
-#include <SDL.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -10,8 +10,8 @@ constexpr const char* Between = " - ";
 
 }  // namespace
 
-void WindowNotice::showIn(SDL_Window* window) {
-  window_ = window;
+void WindowNotice::showWith(Show show) {
+  show_ = std::move(show);
   update();
 }
 
@@ -50,7 +50,7 @@ std::string WindowNotice::title() const {
 }
 
 void WindowNotice::update() const {
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, title().c_str());
+  if (show_) show_(title());
 }
 
 }  // namespace platform

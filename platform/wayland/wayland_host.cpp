@@ -1,0 +1,347 @@
+#include "platform/wayland/wayland_host.h"
+
+#include <fractional-scale-v1.h>
+#include <libdecor.h>
+#include <sys/resource.h>
+#include <viewporter.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "platform/host/environment.h"
+#include "platform/host/screenshot.h"
+#include "platform/host/window_layout.h"
+#include "platform/host/window_tool_hint.h"
+#include "platform/wayland/wayland_display.h"
+#include "platform/wayland/wayland_presenter.h"
+#include "platform/wayland/wayland_wake.h"
+
+namespace platform {
+namespace {
+
+// Fractional scales come in 120ths.
+constexpr double FractionDenominator = 120.0;
+
+// What libdecor last reported as going wrong; it names no window.
+std::string& decorFailure() {
+  static std::string failure;
+  return failure;
+}
+
+void decorError(libdecor* /*context*/, libdecor_error /*error*/, const char* message) {
+  decorFailure() = message != nullptr ? message : "libdecor failed";
+}
+
+// The desktop matches a window to its entry, and so to its icon and
+// launcher, by its app ID: the entry's ID, unless the user names another,
+// as they may for the SDL window too.
+std::string appId() {
+  for (const char* variable : {"SDL_VIDEO_WAYLAND_WMCLASS", "SDL_VIDEO_X11_WMCLASS"}) {
+    if (std::string named = environmentVariable(variable); !named.empty()) return named;
+  }
+  return DIAGRAM_DESKTOP_ID;
+}
+
+// A Wayland window's picture lies in a file the compositor reads, which the
+// file size limit bounds as it does any file.
+Result<void> roomForPictures(const WaylandDisplay& display) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+  const std::uint64_t largest = display.largestPicture();
+  if (limit.rlim_cur >= largest) return {};
+  return Failure{"a Wayland window's picture is a file, and the file size limit of " +
+                 std::to_string(limit.rlim_cur) + " bytes is below the " + std::to_string(largest) +
+                 " bytes of one the size of the display"};
+}
+
+}  // namespace
+
+WaylandHost::WaylandHost(DesktopOptions options)
+    : PacedHost(std::move(options.session)),
+      scale_(options.scale),
+      fullScreen_(options.fullScreen),
+      help_(std::move(options.help)),
+      drawing_(std::move(options.drawing)) {
+  WaylandWake::descriptor();
+  endAtSignals(WaylandWake::wake);
+  notice_.file(options.sessionPath);
+}
+
+WaylandHost::~WaylandHost() { closeScreen(); }
+
+void WaylandHost::screenChanged() {
+  if (presenter_) presenter_->changed();
+}
+
+Result<void> WaylandHost::openHostScreen() {
+  Result<void> opened = openWindow();
+  if (!opened) closeHostScreen();
+  return opened;
+}
+
+Result<void> WaylandHost::openWindow() {
+  Result<std::unique_ptr<WaylandDisplay>> connected = WaylandDisplay::connect();
+  if (!connected) return connected.failure();
+  display_ = std::move(*connected);
+  if (Result<void> room = roomForPictures(*display_); !room)
+    return Failure{"no surface to draw the window with: " + room.reason()};
+  display_->onSeatCapabilities([this](std::uint32_t capabilities) { seatCapabilities(capabilities); });
+  makeSurface();
+  chooseSize();
+  makeFrame();
+  while (!configured_ && decorFailure().empty() && display_->roundTrip()) {
+  }
+  if (!decorFailure().empty()) return Failure{"libdecor: " + decorFailure()};
+  if (display_->lost()) return Failure{display_->lostReason()};
+  framebuffer_ = Framebuffer{};
+  // The presenter shows only what the rasters and the cursor touched.
+  framebuffer_.damage = Damage{};
+  presenter_ = std::make_unique<WaylandPresenter>(display_->shm(), surface_);
+  refit();
+  if (Result<void> shown = presenter_->present(framebuffer_, machine_.mouse); !shown) {
+    presenter_.reset();
+    return Failure{"no surface to draw the window with: " + shown.reason()};
+  }
+  display_->roundTrip();
+  return {};
+}
+
+void WaylandHost::makeSurface() {
+  static constexpr wl_surface_listener SurfaceListener = {surfaceEnter, surfaceLeave};
+  surface_ = wl_compositor_create_surface(display_->compositor());
+  wl_surface_add_listener(surface_, &SurfaceListener, this);
+  // A fractional scale needs the viewport to show the buffer at the
+  // window's size.
+  if (display_->viewporter() != nullptr && display_->fractionalScale() != nullptr) {
+    static constexpr wp_fractional_scale_v1_listener FractionListener = {preferredScale};
+    viewport_ = wp_viewporter_get_viewport(display_->viewporter(), surface_);
+    fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(display_->fractionalScale(), surface_);
+    wp_fractional_scale_v1_add_listener(fractional_, &FractionListener, this);
+  }
+}
+
+void WaylandHost::makeFrame() {
+  static libdecor_interface decorInterface = [] {
+    libdecor_interface callbacks{};
+    callbacks.error = decorError;
+    return callbacks;
+  }();
+  static libdecor_frame_interface frameInterface = [] {
+    libdecor_frame_interface callbacks{};
+    callbacks.configure = frameConfigure;
+    callbacks.close = frameClose;
+    callbacks.commit = frameCommit;
+    callbacks.dismiss_popup = frameDismissPopup;
+    return callbacks;
+  }();
+  decorFailure().clear();
+  decor_ = libdecor_new(display_->display(), &decorInterface);
+  frame_ = libdecor_decorate(decor_, surface_, &frameInterface, this);
+  libdecor_frame_set_app_id(frame_, appId().c_str());
+  libdecor_frame_set_min_content_size(frame_, ScreenWidth, ScreenHeight);
+  notice_.showWith([this](const std::string& title) { libdecor_frame_set_title(frame_, title.c_str()); });
+  if (fullScreen_) libdecor_frame_set_fullscreen(frame_, nullptr);
+  libdecor_frame_map(frame_);
+}
+
+// The scale asked for (0: the largest), as far as the first output has room
+// for it: a window larger than the output could not be seen whole.
+void WaylandHost::chooseSize() {
+  int scale = std::max(scale_, 1);
+  if (!display_->outputs().empty()) {
+    const WaylandOutput& output = *display_->outputs().front();
+    const int width = output.width / output.scale;
+    const int height = output.height / output.scale;
+    const int fits = WindowLayout::fit(width, height).scale;
+    if (scale_ == 0) scale = fits;
+    if (scale > fits) {
+      std::fprintf(stderr,
+                   "diagram: scale %d (a %dx%d window) does not fit the desktop's %dx%d; scale %d instead\n",
+                   scale, ScreenWidth * scale, ScreenHeight * scale, width, height, fits);
+      scale = fits;
+    }
+  }
+  floatingWidth_ = ScreenWidth * scale;
+  floatingHeight_ = ScreenHeight * scale;
+}
+
+void WaylandHost::closeHostScreen() {
+  notice_.showWith(nullptr);
+  presenter_.reset();
+  if (frame_ != nullptr) libdecor_frame_unref(frame_);
+  if (decor_ != nullptr) libdecor_unref(decor_);
+  if (fractional_ != nullptr) wp_fractional_scale_v1_destroy(fractional_);
+  if (viewport_ != nullptr) wp_viewport_destroy(viewport_);
+  if (surface_ != nullptr) wl_surface_destroy(surface_);
+  if (pointer_ != nullptr) wl_pointer_destroy(pointer_);
+  if (keyboard_ != nullptr) wl_keyboard_destroy(keyboard_);
+  frame_ = nullptr;
+  decor_ = nullptr;
+  fractional_ = nullptr;
+  viewport_ = nullptr;
+  surface_ = nullptr;
+  pointer_ = nullptr;
+  keyboard_ = nullptr;
+  if (display_) {
+    display_->onSeatCapabilities(nullptr);
+    wl_display_flush(display_->display());
+  }
+  display_.reset();
+}
+
+int WaylandHost::outputScale() const {
+  int scale = 0;
+  for (wl_output* output : entered_) {
+    if (const WaylandOutput* known = display_->outputOf(output)) scale = std::max(scale, known->scale);
+  }
+  // Before the window shows on an output, the first one's.
+  if (scale == 0 && !display_->outputs().empty()) scale = display_->outputs().front()->scale;
+  return std::max(scale, 1);
+}
+
+void WaylandHost::refit() {
+  if (!presenter_ || width_ <= 0 || height_ <= 0) return;
+  if (viewport_ != nullptr && scale120_ != 0) {
+    const double scale = scale120_ / FractionDenominator;
+    wl_surface_set_buffer_scale(surface_, 1);
+    wp_viewport_set_destination(viewport_, width_, height_);
+    presenter_->resize(static_cast<int>(std::lround(width_ * scale)),
+                       static_cast<int>(std::lround(height_ * scale)));
+    return;
+  }
+  const int scale = outputScale();
+  wl_surface_set_buffer_scale(surface_, scale);
+  presenter_->resize(width_ * scale, height_ * scale);
+}
+
+void WaylandHost::takeEvents() { wait(0); }
+
+bool WaylandHost::wait(int timeoutMilliseconds) {
+  const bool came = display_->wait(timeoutMilliseconds);
+  endIfSignalled();
+  if (display_->lost()) endBy("losing the Wayland compositor");
+  if (closeAsked_) endBy("closing the window");
+  return came;
+}
+
+// A changed picture goes once the compositor has shown the last one, whose
+// frame ends a wait; meanwhile input gathers into the passes.
+void WaylandHost::presentAndWait() {
+  // The program has done all it had to: its cursor shows the tool it holds.
+  if (machine_.mouse.cursorShown()) notice_.hint(toolHint(heldTool(machine_.mouse)));
+  if (presenter_->dirty() && presenter_->ready()) present();
+  if (const auto rest = untilRested()) {
+    if (rest->count() > 0 && wait(static_cast<int>(rest->count()))) return;
+    settleSession();
+  }
+  wait(-1);
+}
+
+void WaylandHost::presentIfDue() {
+  if (presenter_->dirty() && presenter_->ready()) present();
+}
+
+void WaylandHost::present() {
+  if (Result<void> shown = presenter_->present(framebuffer_, machine_.mouse); !shown) {
+    std::fprintf(stderr, "diagram: cannot show the picture: %s\n", shown.reason().c_str());
+  }
+  wl_display_flush(display_->display());
+}
+
+// What the window shows is saved: a picture not presented yet is in the
+// framebuffer already.
+void WaylandHost::printScreen() {
+  platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });
+}
+
+void WaylandHost::printDrawing() {
+  platform::printDrawing(framebuffer_, drawing_(),
+                         [this](const std::string& text) { showNotice(Notice::Picture, text); });
+}
+
+void WaylandHost::showNotice(Notice about, const std::string& text) {
+  if (about == Notice::Session) {
+    notice_.session(text);
+  } else {
+    notice_.picture(text);
+  }
+}
+
+void WaylandHost::toggleFullScreen() {
+  if (fullScreen_) {
+    libdecor_frame_unset_fullscreen(frame_);
+  } else {
+    libdecor_frame_set_fullscreen(frame_, nullptr);
+  }
+}
+
+void WaylandHost::frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
+  auto* self = static_cast<WaylandHost*>(data);
+  int width = 0;
+  int height = 0;
+  if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 ||
+      height <= 0) {
+    width = self->floatingWidth_;
+    height = self->floatingHeight_;
+  }
+  libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
+  if (libdecor_configuration_get_window_state(configuration, &state))
+    self->fullScreen_ = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  if (libdecor_frame_is_floating(frame)) {
+    self->floatingWidth_ = width;
+    self->floatingHeight_ = height;
+  }
+  libdecor_state* size = libdecor_state_new(width, height);
+  libdecor_frame_commit(frame, size, configuration);
+  libdecor_state_free(size);
+  self->configured_ = true;
+  if (width == self->width_ && height == self->height_) return;
+  self->width_ = width;
+  self->height_ = height;
+  self->refit();
+}
+
+void WaylandHost::frameClose(libdecor_frame* /*frame*/, void* data) {
+  static_cast<WaylandHost*>(data)->closeAsked_ = true;
+}
+
+void WaylandHost::frameCommit(libdecor_frame* /*frame*/, void* data) {
+  wl_surface_commit(static_cast<WaylandHost*>(data)->surface_);
+}
+
+void WaylandHost::frameDismissPopup(libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {}
+
+void WaylandHost::surfaceEnter(void* data, wl_surface* /*surface*/, wl_output* output) {
+  auto* self = static_cast<WaylandHost*>(data);
+  self->entered_.push_back(output);
+  self->refit();
+}
+
+void WaylandHost::surfaceLeave(void* data, wl_surface* /*surface*/, wl_output* output) {
+  auto* self = static_cast<WaylandHost*>(data);
+  std::erase(self->entered_, output);
+  self->refit();
+}
+
+void WaylandHost::preferredScale(void* data, wp_fractional_scale_v1* /*scale*/, std::uint32_t scale120) {
+  auto* self = static_cast<WaylandHost*>(data);
+  self->scale120_ = scale120;
+  self->refit();
+}
+
+void useWaylandHost(DesktopOptions options) {
+  installHost(std::make_unique<WaylandHost>(std::move(options)));
+}
+
+bool waylandCompositorAnswers() {
+  wl_display* display = wl_display_connect(nullptr);
+  if (display == nullptr) return false;
+  wl_display_disconnect(display);
+  return true;
+}
+
+}  // namespace platform
