@@ -8,14 +8,19 @@
 
 platform::DrawingCopy drawingCopy(const Drawing& drawing, const std::string& sessionPath) {
   platform::DrawingCopy copy;
+  copy.without = "this drawing keeps no session";
   if (!sessionPath.empty()) {
+    // The pictures are saved without it all the same: they are still what was drawn.
     try {
-      if (platform::Result<std::string> compressed =
-              platform::compressedSession(platform::readScriptText(sessionPath))) {
+      platform::Result<std::string> compressed =
+          platform::compressedSession(platform::readScriptText(sessionPath));
+      if (compressed) {
         copy.session = std::move(*compressed);
+      } else {
+        copy.without = compressed.reason();
       }
-    } catch (const platform::ScriptError&) {
-      // The pictures are saved without it: they are still what was drawn.
+    } catch (const platform::ScriptError& error) {
+      copy.without = error.what();
     }
   }
   copy.svg = drawingSvg(drawing, platform::base64(copy.session));

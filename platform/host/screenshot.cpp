@@ -208,7 +208,10 @@ void printDrawing(const Framebuffer& screen, const DrawingCopy& copy,
     return;
   }
   const std::string svg = withExtension(saved->path, ".svg");
-  tell("saved " + svg + " and " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")"));
+  const std::string carried =
+      copy.session.empty() ? "; they carry no session, so they do not open again: " + copy.without : "";
+  tell("saved " + svg + " and " + saved->path + (saved->skipped.empty() ? "" : " (" + saved->skipped + ")") +
+       carried);
   std::printf("%s\n%s\n", svg.c_str(), saved->path.c_str());
   std::fflush(stdout);
 }

@@ -57,6 +57,7 @@ void printScreen(const Framebuffer& picture, const std::function<void(const std:
 struct DrawingCopy {
   std::string svg;      // the SVG document
   std::string session;  // compressed, as a picture carries it; empty: none
+  std::string without;  // when there is none, why: the user is told
 };
 
 // Saves the drawing as NAME.svg and the screen (as given: without the

@@ -394,6 +394,31 @@ TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCu
   }
 }
 
+// Without a session the pictures are saved all the same, and the title
+// says that they do not open again.
+TEST_F(SessionWindowTest, ShiftPrintScreenWithoutASessionSaysThePicturesDoNotOpenAgain) {
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  startEditor(std::move(options));
+  make(XK_r, RectA, RectB);
+  settled({element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  ASSERT_TRUE(editor->type(XK_Print, {XK_Shift_L})) << "the X server has no PrintScreen key";
+  const auto svg = editor->process().readLine(Clock::now() + Patience);
+  const auto png = editor->process().readLine(Clock::now() + Patience);
+  ASSERT_TRUE(svg.has_value() && png.has_value()) << "no names printed";
+  const std::string title = editor->waitForTitle(*png);
+  EXPECT_TRUE(
+      title.starts_with("diagram - saved " + *svg + " and " + *png +
+                        "; they carry no session, so they do not open again: this drawing keeps no session"))
+      << title;
+  platform::Framebuffer saved;
+  EXPECT_TRUE(platform::loadPng(folder + "/" + *png, saved)) << *png;
+  closeWindow();
+  ChildProcess::Options replaying;
+  replaying.arguments = {folder + "/" + *png};
+  EXPECT_EQ(runToEnd(DIAGRAM_REPLAY, replaying).status, 2);
+}
+
 // Two pictures within one second: the second takes another name.
 TEST_F(SessionWindowTestOnX, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
   start();
