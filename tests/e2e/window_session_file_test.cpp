@@ -246,7 +246,7 @@ TEST_F(SessionWindowTest, AProgramKilledMidDragOpensAgainWithTheElementMadeWhere
 // An opening that would take far longer than the test waits: meanwhile the
 // title says that the session is opening, and a close or a signal ends the
 // program at once, the session as it was but for the cause of its end.
-TEST_F(SessionWindowTest, WhileALongSessionOpensTheTitleSaysSoAndAClosingOrASignalEndsItAtOnce) {
+TEST_F(SessionWindowTestOnX, WhileALongSessionOpensTheTitleSaysSoAndAClosingOrASignalEndsItAtOnce) {
   const std::string opening = slowOpening(2'000'000);
   struct Case {
     std::string cause;
@@ -368,7 +368,7 @@ TEST_F(SessionWindowTest, PrintScreenSavesTheShownScreenAsAPictureAndNamesIt) {
 // Shift+PrintScreen saves the drawing beside the screen: an SVG and a PNG of
 // one name, the PNG the screen without the cursor, both carrying the session
 // (each replays to that screen), named in the title and on standard output.
-TEST_F(SessionWindowTest, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCursor) {
+TEST_F(SessionWindowTestOnX, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTheCursor) {
   start();
   make(XK_r, RectA, RectB);
   editor->pointTo(Point(100, 100));
