@@ -101,10 +101,7 @@ const SessionLock = (() => {
     const lease = new Lease(name);
     const other = lease.current();
     if (other !== null) throw heldBy(other);
-    lease.take();
-    await new Promise(resolve => setTimeout(resolve, SettleMs));
-    const after = lease.current();
-    if (after === null || after.owner !== lease.owner) throw after === null ? new SessionHeld(InOtherTab) : heldBy(after);
+    // Given up as the tab leaves, also while it waits to be sure of it.
     window.addEventListener('pagehide', () => {
       lease.away = true;
       lease.giveUp();
@@ -112,6 +109,10 @@ const SessionLock = (() => {
     window.addEventListener('pageshow', event => {
       if (event.persisted) lease.away = false;
     });
+    lease.take();
+    await new Promise(resolve => setTimeout(resolve, SettleMs));
+    const after = lease.current();
+    if (after === null || after.owner !== lease.owner) throw after === null ? new SessionHeld(InOtherTab) : heldBy(after);
     return lease;
   }
 

@@ -454,6 +454,23 @@ class SessionsWithoutLocks(Sessions):
             path = os.path.join(folder, downloaded(folder, '.diagram'))
             self.assertEqual(differences(self.editor.screen(), replayed_file(path)), '', 'what this tab shows')
 
+    # A tab that leaves while it makes sure of its new lease gives it up all
+    # the same: the page reloaded then opens the session at once, never
+    # refused for a tab that has gone.
+    def test_a_tab_reloaded_while_it_takes_the_lease_leaves_it_free(self):
+        self.editor.page.open('about:blank')
+        watch = ("new MutationObserver(() => { const said = document.getElementById('message');"
+                 " if (said && said.textContent) sessionStorage.setItem('refused', said.textContent); })"
+                 ".observe(document, {subtree: true, childList: true, characterData: true});")
+        other = EditorPage(run.browser, 'about:blank', run.pictures, self.before_load + watch)
+        self.addCleanup(other.close)
+        other.page.call('Page.navigate', url=run.server.url + self.query)
+        self.assertTrue(other.page.wait_until(f'(() => {{ try {{ return localStorage.getItem("diagram-lease:{self.name}")'
+                                              ' !== null; } catch (error) { return false; } })()'))
+        other.reload()
+        self.assertTrue(other.started())
+        self.assertIsNone(other.page.evaluate("sessionStorage.getItem('refused')"))
+
     # A tab that ended without letting go (a crash) holds its lease only
     # a few seconds: another tab on the session says so, then opens it by
     # itself.
