@@ -127,6 +127,15 @@ function showDetached(message) {
   stoppedLine.hidden = false;
 }
 
+// Neither drawing is lost, and the older page is to be closed, or it goes
+// on drawing in its own storage.
+function showSetAside(session, aside) {
+  SessionFiles.notice(`An older version of this page (a tab left open from before an update, or the page put back` +
+    ` to an earlier build) started "${session}" afresh in storage of its own. This is the drawing this page kept;` +
+    ` what the older page drew there is kept as the session "${aside}" (open ?session=${aside} to see it). Close` +
+    " or reload the older page's tabs.");
+}
+
 // A browser that keeps nothing for the site still lets the user draw.
 function showUnkept(reason) {
   stoppedSaid.textContent = `Nothing of this drawing is kept: this browser does not let the page keep anything` +
@@ -181,6 +190,7 @@ function openSession() {
   opening.catch(() => {});
   programCode.then(
     () => opening.then(store => {
+      if (store.setAside) showSetAside(session, store.setAside);
       SessionFiles.keep(session, store);
       startProgram(session, store);
     }, refusal => {

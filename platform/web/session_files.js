@@ -36,15 +36,10 @@ const SessionFiles = (() => {
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
 
-  // The file's name as a session's, made one that no kept session has,
-  // cut to the longest a name may be.
-  async function freeName(fileName) {
+  // The file's name as a session's, made one that no kept session has.
+  function freeName(fileName) {
     const stem = fileName.replace(/\.(diagram|session|png|svg)$/i, '').replace(NameCharacters, '-').replace(/^-+|-+$/g, '') || 'opened';
-    for (let suffix = 1; ; ++suffix) {
-      const ending = suffix === 1 ? '' : `-${suffix}`;
-      const name = stem.slice(0, SessionStore.MostNameLength - ending.length) + ending;
-      if (!(await SessionStore.isKept(name))) return name;
-    }
+    return SessionStore.freeName(stem);
   }
 
   class FileRefusal extends Error {}

@@ -171,12 +171,39 @@ const SessionStore = (() => {
     for (let i = 0; i < count; ++i) localStorage.removeItem(earlierKey(name, i));
   }
 
+  const sameTexts = (a, b) => a.length === b.length && a.every((text, i) => text === b[i]);
+
+  // A name no kept session has: stem, else stem-2, stem-3, ..., each cut to
+  // the longest a name may be.
+  async function freeName(stem) {
+    for (let suffix = 1; ; ++suffix) {
+      const ending = suffix === 1 ? '' : `-${suffix}`;
+      const name = stem.slice(0, MostNameLength - ending.length) + ending;
+      if (!(await isKept(name))) return name;
+    }
+  }
+
+  // Where an older page, on data this page had moved, started the session
+  // afresh as it keeps sessions, what it drew goes to a session of its own,
+  // so that neither drawing is lost; the name it went to.
+  async function setEarlierAside(database, name, earlier) {
+    const aside = await freeName(`${name}-older`);
+    const transaction = database.transaction(PieceStore, 'readwrite');
+    earlier.forEach((text, index) => transaction.objectStore(PieceStore).put(text, [aside, index]));
+    try {
+      await committed(transaction);
+    } catch (error) {
+      refuse(name, 'it is stored twice, as earlier pages kept it and as this page does, and the earlier copy' +
+        ` cannot be set aside: ${reasonOf(error)}`);
+    }
+    removeEarlier(name, earlier.length);
+    return aside;
+  }
+
   // The earlier pieces are copied into IndexedDB in one transaction, and
   // removed only once it holds them; a move cut short finds its copy there.
   async function moveEarlier(database, name, earlier, kept) {
-    const same = kept.length === earlier.length && kept.every((text, i) => text === earlier[i]);
-    if (kept.length > 0 && !same) refuse(name, 'it is stored twice, as earlier pages kept it and as this page does');
-    if (!same) {
+    if (!sameTexts(kept, earlier)) {
       const transaction = database.transaction(PieceStore, 'readwrite');
       earlier.forEach((text, index) => transaction.objectStore(PieceStore).put(text, [name, index]));
       try {
@@ -226,6 +253,7 @@ const SessionStore = (() => {
       this.onDetached = () => {};
       this.askedToPersist = false;
       this.detached = false;
+      this.setAside = null; // where an older page's copy went as it opened
       this.written = localStorage.getItem(openKey(name)); // as this tab last wrote it
       if (lock.renews) this.renewal = setInterval(() => this.keepLock(), SessionLock.RenewMs);
       // A tab back from sleep or from the back/forward cache learns at once
@@ -374,12 +402,14 @@ const SessionStore = (() => {
     const moved = await piecesInDatabase(database, name);
     const open = openPieces(name);
     const earlier = earlierPieces(name);
-    if (earlier !== null && open === null) {
+    if (earlier !== null && open === null && (moved.length === 0 || sameTexts(moved, earlier))) {
       await moveEarlier(database, name, earlier, moved);
       return new Store(database, name, earlier, earlier.length, lock);
     }
-    if (earlier !== null) refuse(name, 'it is stored twice, as earlier pages kept it and as this page does');
-    return new Store(database, name, joined(name, moved, open), moved.length, lock);
+    const aside = earlier === null ? null : await setEarlierAside(database, name, earlier);
+    const store = new Store(database, name, joined(name, moved, open), moved.length, lock);
+    store.setAside = aside;
+    return store;
   }
 
   // To and from files (session_files.js): a session kept under a name, a
@@ -462,7 +492,7 @@ const SessionStore = (() => {
 
   return {
     fitName,
-    MostNameLength,
+    freeName,
     isKept,
     create,
     trial,

@@ -341,6 +341,34 @@ class Sessions(PageTest):
         self.expect_screen([element('rectangle', a, b), element('line', line_from, line_to)], 'and goes on')
         self.assertEqual(self.editor.wait_for_picture(replayed(self.stored()), None), '')
 
+    # An older page, on data this page had moved, starts the session afresh
+    # as it keeps sessions: this page opens the drawing it kept, and the
+    # older page's goes to a session of its own, named on the page.
+    def test_a_session_an_older_page_started_afresh_is_set_aside_and_both_drawings_open(self):
+        a, b, line_from, line_to = (100, 100), (220, 180), (300, 300), (420, 360)
+        kept = SESSION_HEADER + f'key alt+r\nmove {a[0]} {a[1]}\ndown left\nmove {b[0]} {b[1]}\nup left\n'
+        afresh = SESSION_HEADER + f'key alt+l\nmove {line_from[0]} {line_from[1]}\ndown left\n' \
+            f'move {line_to[0]} {line_to[1]}\nup left\n'
+        for case, planted in (('moved', {'moved': [([0], kept)]}),
+                              ('moved and open', {'moved': [([0], kept[:90])],
+                                                  'open_pieces': json.dumps({'first': 1, 'texts': [kept[90:]]})})):
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, earlier={'count': '1', '0': afresh}, **planted)
+                self.reopen()
+                self.editor.pointer = b
+                self.expect_screen([element('rectangle', a, b)], 'the drawing this page kept')
+                aside = f'{self.name}-older'
+                notice = self.editor.page.wait_until("document.getElementById('session-notice').textContent")
+                self.assertIn(f'what the older page drew there is kept as the session "{aside}"', notice or '')
+                raw = raw_session(self.editor.page, self.name)
+                self.assertEqual((raw['earlier'], session_text(raw)), ({}, kept))
+                self.editor.page.open(f'{run.server.url}?session={aside}')
+                self.start()
+                self.editor.pointer = line_to
+                self.expect_screen([element('line', line_from, line_to)], 'what the older page drew')
+                self.editor.page.open(f'{run.server.url}{self.query}')
+                plant_session(self.editor.page, aside)
+
     # The moment a write fails, the page says so above the screen, and what
     # to do; the editor goes on, and what was kept before opens again.
     def test_a_full_storage_is_said_on_the_page_at_once_and_what_was_kept_opens(self):
