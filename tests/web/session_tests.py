@@ -640,6 +640,31 @@ class LongestSession(PageTest):
         notice = self.editor.page.wait_until(STOPPED_NOTICE)
         self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
 
+    # What the opening read is what the recording goes on from: a session
+    # one pass short of the limit is full at once and still opens, and one
+    # whose lines end in CR LF goes on so.
+    def test_the_recording_goes_on_from_what_the_opening_read(self):
+        a, b = (100, 90), (260, 200)
+        for case, text in (('passes', SESSION_HEADER + 'wait 1000000\n' * 3 + 'wait 999999\n'),
+                           ('CR LF', SESSION_HEADER.replace('\n', '\r\n') + 'move 10 10\r\n')):
+            with self.subTest(case):
+                name = f'goes-on-{os.getpid()}-{case[0]}'
+                plant_session(self.editor.page, name, moved=[([0], text)])
+                self.editor.page.open(f'{run.server.url}?session={name}')
+                self.start()
+                self.editor.draw('rectangle', a, b)
+                self.assertEqual(self.editor.wait_for_screen([element('rectangle', a, b)]), '')
+                kept = session_text(raw_session(self.editor.page, name))
+                if case == 'passes':
+                    notice = self.editor.page.wait_until(STOPPED_NOTICE) or ''
+                    self.assertIn(f'session "{name}": full: a session holds no more than a script may', notice)
+                    self.editor.reload()
+                    self.start()
+                else:
+                    added = kept[len(text):]
+                    self.assertIn('key alt+r\r\n', added)
+                    self.assertNotIn('\n', added.replace('\r\n', ''))
+
 
 class LongOpening(PageTest):
     """A session that takes a while to open: the page answers meanwhile."""
