@@ -1,7 +1,8 @@
 """The editor's page in a real browser: headless Chromium over the DevTools
 protocol, real input events, and the canvas's pixels against pictures
 painted from the figures alone, as the window tests check them. The tests
-are in one file for each part of the page, the server's apart.
+are in one file for each part of the page, the server's apart, NAME_tests.py
+beside this one.
 
     browser_test.py PAGE_DIR BIN_DIR [unittest arguments]
 
@@ -9,23 +10,19 @@ PAGE_DIR is the web build's page folder; BIN_DIR holds the native build's
 figure-pictures and diagram-replay. A test or a class is named as unittest
 names it in this module (Endings, Editing.test_..., -k quick_click)."""
 
+import importlib
 import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, '..', 'support'))
 
-import drawing_tests  # noqa: E402
-import export_tests  # noqa: E402
-import install_tests  # noqa: E402
-import layout_tests  # noqa: E402
-import server_tests  # noqa: E402
-import session_tests  # noqa: E402
-import start_tests  # noqa: E402
 from page_case import run  # noqa: E402
 
-PARTS = (drawing_tests, export_tests, session_tests, layout_tests, start_tests, install_tests, server_tests)
-
+# Every file of tests beside this one, NAME_tests.py: a new part of the page
+# is a new file.
+PARTS = [importlib.import_module(name[:-len('.py')]) for name in sorted(os.listdir(HERE)) if name.endswith('_tests.py')]
 
 if __name__ == '__main__':
     if len(sys.argv) < 3:
