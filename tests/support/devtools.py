@@ -13,6 +13,8 @@ from collections import deque
 
 import websocket
 
+INSECURE_HOST = 'diagram.test'
+
 # What the browser is told, so that it stays quiet and to itself.
 CHROMIUM_FLAGS = [
     '--headless',
@@ -22,6 +24,9 @@ CHROMIUM_FLAGS = [
     '--disable-background-networking',
     '--disable-component-update',
     '--disable-sync',
+    # A name for this machine that is not localhost: an address that is not
+    # secure, as a page served on a network is.
+    f'--host-resolver-rules=MAP {INSECURE_HOST} 127.0.0.1',
 ]
 START_TIMEOUT = 30
 CALL_TIMEOUT = 30
@@ -68,9 +73,7 @@ class Browser:
             raise
         self.next_id = 0
         self.events = deque()
-        # Storage made persistent, as for an installed app; a page that
-        # says where it is not is tested without it.
-        self.call('Browser.grantPermissions', {'permissions': ['durableStorage']})
+        self.grant_permissions([])
 
     def _devtools_address(self):
         found = {}
@@ -105,6 +108,16 @@ class Browser:
                 self.process.kill()
                 self.process.wait()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def grant_permissions(self, permissions, origin=None):
+        """Grants permissions to origin (every origin where None), which the
+        browser takes as all it grants there: storage made persistent, as
+        for an installed app, is always among them (a page that says where
+        it is not is tested without it)."""
+        params = {'permissions': ['durableStorage', *permissions]}
+        if origin:
+            params['origin'] = origin
+        self.call('Browser.grantPermissions', params)
 
     def __enter__(self):
         return self

@@ -76,8 +76,7 @@ class Exports(PageTest):
 
     def allow_clipboard(self):
         origin = run.server.url.split('?')[0].rsplit('/', 1)[0]
-        run.browser.call('Browser.grantPermissions', {'origin': origin,
-                                                     'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        run.browser.grant_permissions(['clipboardReadWrite', 'clipboardSanitizedWrite'], origin)
 
     def choose_scale(self, scale):
         self.editor.page.evaluate(f"document.getElementById('export-scale').value = '{scale}'")
