@@ -425,6 +425,18 @@ class SessionsWithoutLocks(Sessions):
     and a lease in the page's storage keeps a session to one tab."""
     before_load = 'delete Navigator.prototype.locks;'
 
+    # As the page is served on a network, under a name of this machine that
+    # is not localhost: the browser has no locks there, which this class
+    # stands in for, and the lease keeps the session.
+    def test_on_an_address_that_is_not_secure_the_lease_keeps_the_session(self):
+        url = run.server.url.replace('127.0.0.1', devtools.INSECURE_HOST) + self.query
+        served = EditorPage(run.browser, url, run.pictures)
+        self.addCleanup(served.close)
+        self.assertTrue(served.started())
+        self.assertEqual(served.page.evaluate('[isSecureContext, "locks" in navigator]'), [False, False])
+        lease = json.loads(served.page.evaluate(f'localStorage.getItem("diagram-lease:{self.name}")') or 'null')
+        self.assertEqual(sorted(lease or {}), ['every', 'owner', 'renewed', 'until'])
+
     # A lease that ran out, or that no page wrote, keeps nobody out.
     def test_a_lease_that_ran_out_or_that_no_page_wrote_keeps_nobody_out(self):
         for case, lease in (('ran out', '{"owner": "other", "until": %d}' % (time.time() * 1000 - 1)),
@@ -493,8 +505,8 @@ class SessionsWithoutLocks(Sessions):
         other = EditorPage(run.browser, 'about:blank', run.pictures, self.before_load + watch)
         self.addCleanup(other.close)
         other.page.call('Page.navigate', url=run.server.url + self.query)
-        self.assertTrue(other.page.wait_until(f'(() => {{ try {{ return localStorage.getItem("diagram-lease:{self.name}")'
-                                              ' !== null; } catch (error) { return false; } })()'))
+        leased = f'localStorage.getItem("diagram-lease:{self.name}") !== null'
+        self.assertTrue(other.page.wait_until(f'(() => {{ try {{ return {leased}; }} catch {{ return false; }} }})()'))
         other.reload()
         self.assertTrue(other.started())
         self.assertIsNone(other.page.evaluate("sessionStorage.getItem('refused')"))
