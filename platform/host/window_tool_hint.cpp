@@ -1,5 +1,7 @@
 #include "platform/host/window_tool_hint.h"
 
+#include "platform/host/tool_keys.h"
+
 namespace platform {
 
 std::string toolHint(HeldTool held) {
@@ -12,7 +14,13 @@ std::string toolHint(HeldTool held) {
     case HeldTool::None:
       break;
   }
-  return "Alt+L line · Alt+R rectangle · Alt+E ellipse · Alt+S select · Esc quit";
+  std::string keys;
+  for (const ToolKey& tool : ToolKeys) {
+    keys += std::string(tool.key) + " ";
+    for (const char c : tool.label) keys += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    keys += " · ";
+  }
+  return keys + "Esc quit";
 }
 
 }  // namespace platform

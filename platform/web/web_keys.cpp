@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/host/tool_keys.h"
 #include "platform/machine/utf8.h"
-#include "platform/web/tool_keys.h"
 
 namespace platform {
 namespace {
@@ -82,8 +82,8 @@ Bytes characterOf(std::string_view key) {
 bool editorKey(const Bytes& bytes) {
   constexpr Modifiers Alt{false, false, true};
   if (bytes == keyBytes(PcKey::Escape, {})) return true;
-  for (const char tool : ToolLetters) {
-    if (bytes == characterBytes(tool, Alt)) return true;
+  for (const ToolKey& tool : ToolKeys) {
+    if (bytes == characterBytes(tool.letter, Alt)) return true;
   }
   return false;
 }

@@ -8,29 +8,39 @@
 
 #include <thread>
 
+#include "platform/host/tool_keys.h"
+
 namespace platform {
 
+namespace {
+
+// "Alt+L: the line tool", a line for each tool.
+std::string toolKeys() {
+  std::string lines;
+  for (const ToolKey& tool : ToolKeys) {
+    lines += std::string(tool.key) + ": the " + std::string(tool.name) + " tool\n";
+  }
+  return lines;
+}
+
+}  // namespace
+
 const std::string& keysAndMouse() {
-  static const std::string text =
-      "Keys\n"
-      "Alt+L: the line tool\n"
-      "Alt+R: the rectangle tool\n"
-      "Alt+E: the ellipse tool\n"
-      "Alt+S: the selection tool\n"
-      "Esc: puts the tool away; with no tool, quits\n"
-      "Alt+Enter: full screen on and off\n"
-      "PrintScreen: saves the screen as a picture\n"
-      "F1: this help\n"
-      "\n"
-      "Mouse\n"
-      "With a line, rectangle or ellipse tool (a cross-hair): press the left\n"
-      "button, drag and release to make one element; the tool is then put away.\n"
-      "With the selection tool (a hand): press on an element to select it;\n"
-      "drag to move every selected element; drag a yellow handle to reshape\n"
-      "its element. Esc hides the handles.\n"
-      "\n"
-      "The drawing is kept as you go, and comes back at the next start;\n"
-      "diagram --new starts afresh and keeps the old one (man diagram).\n";
+  static const std::string text = "Keys\n" + toolKeys() +
+                                  "Esc: puts the tool away; with no tool, quits\n"
+                                  "Alt+Enter: full screen on and off\n"
+                                  "PrintScreen: saves the screen as a picture\n"
+                                  "F1: this help\n"
+                                  "\n"
+                                  "Mouse\n"
+                                  "With a line, rectangle or ellipse tool (a cross-hair): press the left\n"
+                                  "button, drag and release to make one element; the tool is then put away.\n"
+                                  "With the selection tool (a hand): press on an element to select it;\n"
+                                  "drag to move every selected element; drag a yellow handle to reshape\n"
+                                  "its element. Esc hides the handles.\n"
+                                  "\n"
+                                  "The drawing is kept as you go, and comes back at the next start;\n"
+                                  "diagram --new starts afresh and keeps the old one (man diagram).\n";
   return text;
 }
 
