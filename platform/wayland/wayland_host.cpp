@@ -264,10 +264,16 @@ void WaylandHost::printDrawing() {
 }
 
 void WaylandHost::showNotice(Notice about, const std::string& text) {
-  if (about == Notice::Session) {
-    notice_.session(text);
-  } else {
-    notice_.picture(text);
+  switch (about) {
+    case Notice::Session:
+      notice_.session(text);
+      return;
+    case Notice::Picture:
+      notice_.picture(text);
+      return;
+    case Notice::Opening:
+      notice_.opening(text);
+      return;
   }
 }
 

@@ -48,6 +48,8 @@ class WaylandHost final : public PacedHost {
   void takeEvents() override;
   void presentIfDue() override;
   void presentAndWait() override;
+  // A close ends a long opening at once.
+  void openingGoesOn() override { takeEvents(); }
   // In the window's title.
   void showNotice(Notice about, const std::string& text) override;
 

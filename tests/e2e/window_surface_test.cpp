@@ -103,5 +103,28 @@ TEST_F(WaylandWindow, UnderAFileSizeLimitTooSmallForItsPictureTheProgramSaysSoAn
   }
 }
 
+// A compositor that has no seat (Weston's headless backend) offers no
+// pointer and no keyboard: the start ends with the reason, never a crash.
+class SeatlessCompositor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* backend = std::getenv("WESTON_BACKEND");
+    if (backend == nullptr || std::string(backend) != "headless")
+      GTEST_SKIP() << "not under Weston's headless backend (WESTON_BACKEND=headless)";
+  }
+};
+
+TEST_F(SeatlessCompositor, EndsTheStartSayingSoWithStatusOne) {
+  ChildProcess::Options options;
+  options.unset = {"DISPLAY"};
+  options.arguments = {"--no-session"};
+  const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
+  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
+                               << ", still running: " << !outcome.status.has_value();
+  EXPECT_EQ(
+      outcome.out,
+      "Graphics initialization error: the Wayland compositor has no seat: no pointer and no keyboard\n");
+}
+
 }  // namespace
 }  // namespace e2e
