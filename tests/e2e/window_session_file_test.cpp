@@ -396,7 +396,7 @@ TEST_F(SessionWindowTestOnX, ShiftPrintScreenSavesTheDrawingAsSvgAndPngWithoutTh
 
 // Without a session the pictures are saved all the same, and the title
 // says that they do not open again.
-TEST_F(SessionWindowTest, ShiftPrintScreenWithoutASessionSaysThePicturesDoNotOpenAgain) {
+TEST_F(SessionWindowTestOnX, ShiftPrintScreenWithoutASessionSaysThePicturesDoNotOpenAgain) {
   ChildProcess::Options options;
   options.arguments = {"--no-session"};
   startEditor(std::move(options));
