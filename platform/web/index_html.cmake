@@ -24,9 +24,9 @@ set(buttons "")
 foreach(letter label IN ZIP_LISTS TOOL_LETTERS TOOL_LABELS)
   string(TOLOWER ${label} id)
   string(TOUPPER ${letter} key)
-  string(APPEND buttons "      <button id=\"tool-${id}\" type=\"button\" data-code=\"Key${key}\" data-key=\"${letter}\""
+  string(APPEND buttons "        <button id=\"tool-${id}\" type=\"button\" data-code=\"Key${key}\" data-key=\"${letter}\""
     " data-alt>${label} <kbd>Alt+${key}</kbd></button>\n")
 endforeach()
-replace_once("      <!-- the tools' buttons, from editor/tools.txt -->\n" "${buttons}")
+replace_once("        <!-- the tools' buttons, from editor/tools.txt -->\n" "${buttons}")
 string(REPLACE "@DIAGRAM_DRAWS@" "${DRAWS}" html "${html}")
 file(WRITE ${OUTPUT} "${html}")

@@ -5,6 +5,7 @@
 // still never smoothed. Unless the user has chosen, whole pixels are taken
 // where they come near filling the room. The tools and keys go under the
 // screen or beside it, whichever costs it least: nothing covers it.
+/* global PageControls */
 (() => {
   const ScreenWidth = 640;
   const ScreenHeight = 480;
@@ -20,6 +21,7 @@
   const screenBox = document.getElementById('screen');
   const canvas = document.getElementById('canvas');
   const fitButton = document.getElementById('fit');
+  const fitSaid = document.getElementById('fit-said');
   const smallRoom = document.getElementById('small-room');
 
   // How the screen was last fitted: the device scale, and with whole pixels
@@ -86,9 +88,21 @@
     const fillBest = most(room => fillSize(room, ratio));
     const scale = wholeScale(wholeBest.room, ratio);
     const choice = storedFit();
-    const whole = choice !== 'fill' && scale >= 1 &&
-      (choice === 'whole' || scale / ratio >= Near * fillSize(fillBest.room, ratio));
-    return whole ? {...wholeBest, scale} : {...fillBest, scale: 0};
+    const filled = fillSize(fillBest.room, ratio);
+    const whole = choice !== 'fill' && scale >= 1 && (choice === 'whole' || scale / ratio >= Near * filled);
+    return {...(whole ? wholeBest : fillBest), whole, scale, filled};
+  }
+
+  // What the choice does here, beside it.
+  function sayFit(whole, scale, ratio, filled) {
+    const pixels = `${scale}x${scale} device pixels for each screen pixel`;
+    const larger = Math.round((filled / (scale / ratio) - 1) * 100);
+    if (whole) {
+      fitSaid.textContent = `Off: ${pixels}` + (larger >= 5 ? `; on, the screen ${larger} % larger.` : '.');
+    } else {
+      fitSaid.textContent = 'On: as large as the window allows, some pixels a device pixel wider than others' +
+        (scale >= 1 ? `; off, ${pixels}.` : '; no whole number of device pixels fits here.');
+    }
   }
 
   // A box of device pixels snaps to whole ones from its edges; the screen's
@@ -112,12 +126,12 @@
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     hugScreen('');
-    const {placement, room, scale} = placementFor(ratio);
-    const whole = scale > 0;
-    const size = whole ? scale / ratio : fillSize(room, ratio);
+    const {placement, room, whole, scale, filled} = placementFor(ratio);
+    const size = whole ? scale / ratio : filled;
     editor.dataset.panel = placement;
     hugScreen(placement, ScreenWidth * size, ScreenHeight * size, room);
     fitButton.setAttribute('aria-pressed', String(!whole));
+    sayFit(whole, scale, ratio, filled);
     if (whole) {
       const device = [ScreenWidth * scale, ScreenHeight * scale];
       const exact = device.every(length => Number.isInteger((length / ratio) * 64));
@@ -178,9 +192,10 @@
     canvas.focus();
   }
 
-  fitButton.addEventListener('click', () => {
+  PageControls.onTap(fitButton, () => {
     storeFit(fitButton.getAttribute('aria-pressed') === 'true' ? 'whole' : 'fill');
     fitAndSay();
+    PageControls.closeMenu();
   });
   document.addEventListener('mousedown', keepKeys);
   // The editor covers the window: its size is the window's, as laid out.

@@ -5,7 +5,7 @@
 // what the page says when it keeps no more of it, and once the program has
 // ended.
 /* global programCode, loadingFinished, createDiagram, SessionLock, SessionStore, SessionFiles, ToolButtons,
-   PictureExport */
+   PictureExport, PageControls */
 
 const screenCanvas = document.getElementById('canvas');
 const stoppedLine = document.getElementById('stopped');
@@ -81,19 +81,20 @@ screenCanvas.addEventListener('keydown', event => {
   event.preventDefault();
   if (!event.repeat) savePicture();
 });
-document.getElementById('save').addEventListener('click', () => {
+PageControls.onTap(document.getElementById('save'), () => {
   savePicture();
-  screenCanvas.focus();
+  PageControls.closeMenu();
 });
-document.getElementById('restart').addEventListener('click', () => window.location.reload());
-document.getElementById('evictable-seen').addEventListener('click', () => {
+PageControls.onTap(document.getElementById('restart'), () => window.location.reload());
+PageControls.onTap(document.getElementById('evictable-seen'), () => {
   document.getElementById('evictable').hidden = true;
+  document.getElementById('menu-button').classList.remove('told');
   try {
     localStorage.setItem(EvictableSeen, '');
   } catch {
     // Then it is said again next time.
   }
-  screenCanvas.focus();
+  PageControls.closeMenu();
 });
 window.addEventListener('error', event => endedBy(event, event.error));
 window.addEventListener('unhandledrejection', event => endedBy(event, event.reason));
@@ -156,6 +157,7 @@ function showEvictable() {
   document.getElementById('evictable-said').textContent = 'This browser keeps the drawing only until it runs' +
     ' short of room (it did not make the page\'s storage persistent): download the session to keep it for sure.';
   document.getElementById('evictable').hidden = false;
+  document.getElementById('menu-button').classList.add('told');
 }
 
 function startProgram(session, store) {

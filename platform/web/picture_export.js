@@ -7,7 +7,7 @@
 // editor the user draws in is never disturbed. The pictures are those diagram-replay
 // writes: the PNG carries the session in a zTXt chunk, the SVG in its
 // metadata, both compressed with zlib, up to 1 MiB.
-/* global SessionFiles, programCode, CompressionStream, DecompressionStream */
+/* global SessionFiles, programCode, CompressionStream, DecompressionStream, PageControls */
 /* exported PictureExport */
 const PictureExport = (() => {
   const Width = 640;
@@ -320,15 +320,16 @@ const PictureExport = (() => {
 
   function listen() {
     const opener = document.getElementById('export-open');
-    opener.addEventListener('click', () => {
+    PageControls.onTap(opener, () => {
       const group = document.getElementById('export');
       group.hidden = !group.hidden;
       opener.setAttribute('aria-expanded', String(!group.hidden));
     });
-    document.getElementById('export-svg').addEventListener('click', action(exportSvg));
-    document.getElementById('export-png').addEventListener('click', action(exportPng));
-    document.getElementById('copy-picture').addEventListener('click', action(copyPicture));
-    document.getElementById('copy-link').addEventListener('click', action(copyLink));
+    const tapped = (id, work) => PageControls.onTap(document.getElementById(id), action(work));
+    tapped('export-svg', exportSvg);
+    tapped('export-png', exportPng);
+    tapped('copy-picture', copyPicture);
+    tapped('copy-link', copyLink);
   }
 
   listen();

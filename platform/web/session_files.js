@@ -3,8 +3,9 @@
 // that `diagram --session` keeps (NAME.diagram), a session file opened from
 // the disk (the button's file picker, or dropped on the page) as a session
 // of its own, and the session started afresh. page.js hands over the
-// session the page keeps with SessionFiles.keep(name, store).
-/* global SessionStore, createDiagram, programCode, PictureExport */
+// session the page keeps with SessionFiles.keep(name, store). The buttons
+// are in the menu while the editor runs, under its end once it has ended.
+/* global SessionStore, createDiagram, programCode, PictureExport, PageControls */
 /* exported SessionFiles */
 const SessionFiles = (() => {
   const Header = '# diagram session';
@@ -118,6 +119,8 @@ const SessionFiles = (() => {
 
   async function startAfresh() {
     if (kept.store) {
+      // The page reloads at once: the recording's end needs no word.
+      kept.store.onStopped = () => {};
       await kept.store.discard();
     } else {
       await SessionStore.throwAway(kept.name);
@@ -132,13 +135,17 @@ const SessionFiles = (() => {
 
   function listen() {
     const picker = document.getElementById('session-file');
-    document.getElementById('download-session').addEventListener('click', download);
-    document.getElementById('evictable-download').addEventListener('click', download);
-    document.getElementById('stopped-download').addEventListener('click', download);
-    document.getElementById('open-session').addEventListener('click', () => picker.click());
-    document.getElementById('new-drawing').addEventListener('click', askToStartAfresh);
-    document.getElementById('new-drawing-sure').addEventListener('click', startAfresh);
-    document.getElementById('another-session').addEventListener('click', startAnother);
+    const tapped = (id, action) => PageControls.onTap(document.getElementById(id), action);
+    tapped('download-session', () => {
+      download();
+      PageControls.closeMenu();
+    });
+    tapped('evictable-download', download);
+    tapped('stopped-download', download);
+    tapped('open-session', () => picker.click());
+    tapped('new-drawing', askToStartAfresh);
+    tapped('new-drawing-sure', startAfresh);
+    tapped('another-session', startAnother);
     picker.addEventListener('change', () => {
       if (picker.files.length > 0) open(picker.files[0]);
       picker.value = '';
@@ -159,8 +166,10 @@ const SessionFiles = (() => {
 
   listen();
   return {
+    // In the menu while the editor runs.
     keep(name, store) {
       kept = {name, store};
+      document.getElementById('session-files').hidden = false;
     },
     // The whole text of the session this tab keeps, or null.
     keptText() {
@@ -174,7 +183,10 @@ const SessionFiles = (() => {
     },
     // Offered once the editor has ended, or its session did not open.
     ended() {
-      document.getElementById('session-files').hidden = !kept;
+      const group = document.getElementById('session-files');
+      PageControls.closeMenu();
+      document.getElementById('ended').append(group);
+      group.hidden = !kept;
       if (!kept) return;
       const refused = Boolean(kept.refused);
       document.getElementById('download-session').hidden = Boolean(kept.held);

@@ -267,6 +267,15 @@ class EditorPage:
             f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
             " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
 
+    def choose(self, item_id, tap=False):
+        """Opens the page's menu and chooses its item item_id, with the mouse
+        or a finger."""
+        press = self.page.tap if tap else lambda x, y: self.page.click(x, y, 'left')
+        press(*self.centre_of('menu-button'))
+        if not self.page.wait_until("document.getElementById('menu').matches(':popover-open')"):
+            raise AssertionError('the menu did not open')
+        press(*self.centre_of(item_id))
+
     def _at(self, p):
         """The page position at the middle of screen pixel p."""
         return page_point(canvas_box(self.page), p)

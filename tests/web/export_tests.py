@@ -61,7 +61,7 @@ class Exports(PageTest):
         deadline = time.monotonic() + PATIENCE
         while 'move 500 420' not in self.stored() and time.monotonic() < deadline:
             time.sleep(0.05)
-        self.click('export-open')
+        self.editor.choose('export-open')
 
     def stored(self):
         return session_text(raw_session(self.editor.page, self.name))
@@ -172,7 +172,7 @@ class Exports(PageTest):
         moves = ''.join(f'move {place.randrange(640)} {place.randrange(480)}\n' for _ in range(40000))
         plant_session(self.editor.page, 'long-' + self.name, moved=[[[0], SESSION_HEADER + moves]])
         self.editor = self.opened(f'{run.server.url}?session=long-{self.name}')
-        self.click('export-open')
+        self.editor.choose('export-open')
         self.click('copy-link')
         said = self.said('too long')
         self.assertRegex(said, r'^The session is too long for a link \(\d+ KB compressed; a link holds 64 KB\)')

@@ -7,7 +7,7 @@ import time
 import unittest
 
 import devtools
-from editor_page import EditorPage, Key, canvas_box, element, png_rgb
+from editor_page import ALT_L, FINGER, EditorPage, Key, canvas_box, element, png_rgb
 from page_case import PageTest, run
 
 
@@ -119,6 +119,24 @@ class Layout(PageTest):
         self.editor.release()
         self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the button chose the rectangle')
 
+    # A finger's drag on the screen, then a fifth of a second later a tap
+    # on the menu and on one of its controls: each acts on that first tap.
+    def test_a_tap_soon_after_a_drag_on_the_screen_acts_at_once(self):
+        self.set_metrics(1024, 768, 1, mobile=True)
+        self.start()
+        self.editor.pointing = FINGER
+        pressed = "document.getElementById('fit').getAttribute('aria-pressed')"
+        self.addCleanup(self.editor.page.evaluate, "localStorage.removeItem('diagram-fit')")
+        for step in range(3):
+            with self.subTest(step):
+                before = self.editor.page.evaluate(pressed)
+                self.editor.type(ALT_L)
+                self.editor.drag_to((100 + step * 20, 100), (200, 150))
+                self.editor.release()
+                time.sleep(0.2)
+                self.editor.choose('fit', tap=True)
+                self.assertTrue(self.editor.page.wait_until(f"{pressed} !== '{before}'"), 'the tap changed nothing')
+
     # A tablet held either way, with the page's own choice of scale.
     def test_nothing_the_page_adds_lies_over_the_screen_of_a_tablet(self):
         self.start()
@@ -150,7 +168,7 @@ class Layout(PageTest):
         self.assertEqual(self.fit_pressed(), 'true')
         for choice, height in (('whole', 480), ('fill', fill[3])):
             with self.subTest(choice):
-                self.editor.page.click(*self.editor.centre_of('fit'), 'left')
+                self.editor.choose('fit')
                 self.assertEqual(self.layout()[3][3], height)
                 self.editor.reload()
                 self.start()

@@ -394,7 +394,7 @@ class Sessions(PageTest):
     # included, and the editor never sees the key; each in a tab of its own,
     # as the browser asks before a tab's second download.
     def test_the_button_saves_the_screen_as_shown_as_a_download(self):
-        self.expect_download(lambda: self.editor.page.click(*self.editor.centre_of('save'), 'left'))
+        self.expect_download(lambda: self.editor.choose('save'))
 
     def test_printscreen_saves_the_screen_as_shown_and_the_editor_never_sees_it(self):
         self.expect_download(lambda: self.editor.page.key('PrintScreen', 'PrintScreen', 44))
@@ -618,7 +618,9 @@ class EvictableStorage(unittest.TestCase):
                       editor.page.evaluate("document.getElementById('evictable').textContent"))
         with tempfile.TemporaryDirectory() as folder:
             run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
-            editor.page.click(*editor.centre_of('evictable-download'), 'left')
+            self.assertTrue(editor.page.evaluate(
+                "document.getElementById('menu-button').classList.contains('told')"), 'the menu marked')
+            editor.choose('evictable-download')
             path = os.path.join(folder, downloaded(folder, '.diagram'))
             self.assertEqual(differences(editor.screen(), replayed_file(path)), '', 'the session downloaded')
         editor.page.click(*editor.centre_of('evictable-seen'), 'left')
@@ -781,6 +783,38 @@ class KeptDrawing(PageTest):
         self.editor.reload()
         self.start()
         self.expect_screen([], 'and it is the one kept')
+
+    # While drawing, the menu downloads the session as it is so far, the
+    # editor going on, and starts a new drawing once asked twice; each on
+    # its first tap.
+    def test_the_menu_downloads_the_session_and_starts_a_new_drawing_while_drawing(self):
+        a, b = (80, 90), (300, 250)
+        self.editor.draw('rectangle', a, b)
+        self.editor.point_to((400, 400))
+        self.expect_screen([element('rectangle', a, b)], 'drawn')
+        shown = self.editor.screen()
+        # Where the pointer rests is kept a tenth of a second after it stops.
+        deadline = time.monotonic() + PATIENCE
+        while 'move 400 400' not in session_text(raw_session(self.editor.page, 'drawing')):
+            self.assertLess(time.monotonic(), deadline, 'the pointer\'s rest was not kept')
+            time.sleep(0.05)
+        menu_open = "document.getElementById('menu').matches(':popover-open')"
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.editor.choose('download-session', tap=True)
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.assertEqual(os.path.basename(path), 'drawing.diagram')
+            self.assertEqual(differences(shown, replayed_file(path)), '', 'the session so far')
+        self.assertFalse(self.editor.page.evaluate(menu_open), 'the menu closed')
+        self.editor.draw('line', (10, 10), (60, 40))
+        self.expect_screen([element('rectangle', a, b), element('line', (10, 10), (60, 40))], 'the editor goes on')
+        self.editor.choose('new-drawing', tap=True)
+        self.assertTrue(self.editor.page.evaluate(menu_open), 'one tap only asks')
+        self.editor.page.tap(*self.editor.centre_of('new-drawing-sure'))
+        self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
+        self.start()
+        self.editor.pointer = CENTRE
+        self.expect_screen([], 'a new drawing')
 
     # The page's own drawing refused, for its stored pieces or by the
     # editor: downloaded as it is stored, left as it is while another

@@ -1,0 +1,96 @@
+'use strict';
+// The page's own controls around the screen: each acts on the first tap,
+// and the menu holds what is not drawing (the session to and from a file,
+// a new drawing, the picture, the screen's size, full screen) in sight
+// while drawing, at no cost of the screen's room.
+/* exported PageControls */
+const PageControls = (() => {
+  const menu = document.getElementById('menu');
+  const menuButton = document.getElementById('menu-button');
+  const fullScreenButton = document.getElementById('full-screen');
+
+  // A tap acts as its finger lifts on the control it pressed: a browser may
+  // make no click of a tap soon after a drag on the screen. Enter or space
+  // on a control reached with Tab makes a click with no press.
+  function onTap(control, action) {
+    let pressed = null;
+    control.addEventListener('pointerdown', event => {
+      pressed = event.button === 0 ? event.pointerId : null;
+    });
+    control.addEventListener('pointercancel', () => {
+      pressed = null;
+    });
+    control.addEventListener('pointerup', event => {
+      if (pressed !== event.pointerId) return;
+      pressed = null;
+      const box = control.getBoundingClientRect();
+      const inside = event.clientX >= box.left && event.clientX <= box.right &&
+        event.clientY >= box.top && event.clientY <= box.bottom;
+      if (inside) action(event);
+    });
+    control.addEventListener('click', event => {
+      if (event.detail === 0) action(event);
+    });
+  }
+
+  // Under the menu's button where there is room, else over it; inside the
+  // window either way.
+  function placeMenu() {
+    const button = menuButton.getBoundingClientRect();
+    const box = menu.getBoundingClientRect();
+    const left = Math.max(0, Math.min(button.right - box.width, innerWidth - box.width));
+    const below = button.bottom + box.height <= innerHeight;
+    menu.style.left = `${left}px`;
+    menu.style.top = `${Math.max(0, below ? button.bottom : button.top - box.height)}px`;
+  }
+
+  // A press outside the menu or Esc closes it, as a browser's own menus
+  // close; opened on a tap's lift, the browser's own closing would close
+  // it again at once.
+  menu.addEventListener('toggle', event => {
+    menuButton.setAttribute('aria-expanded', String(event.newState === 'open'));
+  });
+  document.addEventListener('pointerdown', event => {
+    if (!menu.contains(event.target) && !menuButton.contains(event.target)) closeMenu();
+  }, true);
+  menu.addEventListener('keydown', event => {
+    if (event.key !== 'Escape') return;
+    event.preventDefault();
+    closeMenu();
+  });
+
+  function toggleMenu() {
+    if (menu.matches(':popover-open')) {
+      closeMenu();
+      return;
+    }
+    menu.showPopover();
+    placeMenu();
+  }
+
+  // Once a choice is made, the keys go back to the screen.
+  function closeMenu() {
+    if (!menu.matches(':popover-open')) return;
+    menu.hidePopover();
+    document.getElementById('canvas').focus();
+  }
+
+  function toggleFullScreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(() => {});
+    }
+  }
+
+  onTap(menuButton, toggleMenu);
+  onTap(fullScreenButton, () => {
+    toggleFullScreen();
+    closeMenu();
+  });
+  document.addEventListener('fullscreenchange', () => {
+    fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
+  });
+  fullScreenButton.hidden = !document.fullscreenEnabled;
+  return {onTap, closeMenu};
+})();
