@@ -17,13 +17,22 @@ namespace {
 // so that a drag that leaves the canvas still gets its release. One pointer
 // is followed at a time, the first to press, until its last button is up;
 // one that presses meanwhile (a second finger, the mouse) is ignored until
-// it lets go. Each event goes to the host as the screen pixel under the
-// pointer and the button, if any, that changed with it; a cancelled pointer
-// lets go of every button.
+// it lets go. Once a pen has been seen, a touch is a hand resting on the
+// screen and is ignored; before that, a contact as large as a palm starts
+// nothing until it moves, and nothing at all if a pen comes meanwhile. Each
+// event goes to the host as the screen pixel under the pointer and the
+// button, if any, that changed with it; a cancelled pointer lets go of every
+// button.
 // clang-format off
 EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
   const canvas = document.querySelector(UTF8ToString(selector));
+  // CSS pixels: a palm's contact is wider than a fingertip's, and moves
+  // this far before it counts as a drag.
+  const PalmWidth = 40;
+  const PalmMoved = 10;
   let followed = null;
+  let penSeen = false;
+  let palm = null;
   const ignored = new Set();
   const send = (event, button, down) => {
     const box = canvas.getBoundingClientRect();
@@ -32,23 +41,46 @@ EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
     _webPointerEvent(host, x, y, button, down, event.pointerType === 'touch');
   };
   const ours = event => !ignored.has(event.pointerId) && (followed === null || followed === event.pointerId);
-  // A pointer's last button up: whether it was the one followed.
+  // A pointer's last button up: whether it was the one followed and its
+  // press was sent.
   const letGo = event => {
     const mine = ours(event);
     ignored.delete(event.pointerId);
     if (mine) followed = null;
-    return mine;
+    const sent = mine && !(palm && palm.pointerId === event.pointerId);
+    if (mine) palm = null;
+    return sent;
+  };
+  const seePen = event => {
+    if (event.pointerType !== 'pen' || penSeen) return;
+    penSeen = true;
+    if (!palm) return;
+    ignored.add(palm.pointerId);
+    followed = null;
+    palm = null;
+  };
+  // A palm's contact that has moved far enough is a drag from where it began.
+  const palmMoved = event => {
+    if (!palm || palm.pointerId !== event.pointerId) return true;
+    if (Math.hypot(event.clientX - palm.clientX, event.clientY - palm.clientY) < PalmMoved) return false;
+    send(palm, palm.button, true);
+    palm = null;
+    return true;
   };
   const listeners = {
     pointerdown: event => {
       event.preventDefault();
-      if (!ours(event)) {
+      if (!ours(event) || (penSeen && event.pointerType === 'touch')) {
         ignored.add(event.pointerId);
         return;
       }
       followed = event.pointerId;
       canvas.setPointerCapture(event.pointerId);
       canvas.focus();
+      if (event.pointerType === 'touch' && Math.max(event.width, event.height) >= PalmWidth) {
+        palm = event;
+        return;
+      }
       send(event, event.button, true);
     },
     pointerup: event => {
@@ -64,15 +96,23 @@ EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
   // with the next frame.
   const motion = 'onpointerrawupdate' in window ? 'pointerrawupdate' : 'pointermove';
   listeners[motion] = event => {
-    if (ours(event)) send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0);
+    if (!ours(event) || !palmMoved(event)) return;
+    send(event, event.button, event.button >= 0 && (event.buttons & (1 << event.button)) != 0);
   };
   for (const type in listeners) canvas.addEventListener(type, listeners[type]);
-  Module['pointerListeners'] = {canvas, listeners};
+  // A pen hovering anywhere over the page counts as seen.
+  for (const type of ['pointerover', 'pointerdown', 'pointermove']) {
+    document.addEventListener(type, seePen, true);
+  }
+  Module['pointerListeners'] = {canvas, listeners, seePen};
 });
 
 EM_JS(void, stopListeningToPointer, (), {
   const pointer = Module['pointerListeners'];
   for (const type in pointer.listeners) pointer.canvas.removeEventListener(type, pointer.listeners[type]);
+  for (const type of ['pointerover', 'pointerdown', 'pointermove']) {
+    document.removeEventListener(type, pointer.seePen, true);
+  }
   Module['pointerListeners'] = null;
 });
 

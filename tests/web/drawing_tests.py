@@ -273,3 +273,43 @@ class Pointing(PageTest):
         self.editor.draw('rectangle', (40, 300), (90, 380))
         self.expect_screen([element('line', a, c), element('rectangle', (40, 300), (90, 380))],
                            'the mouse, let go, is followed again')
+
+    # A hand resting on the screen before the pen touches starts nothing:
+    # the pen's drag draws the pen's rectangle alone, and once a pen has
+    # been seen no touch draws. Without a pen, a contact as large as a palm
+    # that moves is a drag from where it began.
+    def test_a_resting_palm_draws_nothing_and_the_pens_drag_draws_the_pens_element(self):
+        a, b = (150, 120), (300, 260)
+        self.editor.type(ALT_R)
+        self.palm(self.editor, 'touchStart', (420, 380))
+        self.palm(self.editor, 'touchMove', (422, 381))
+        self.editor.pointing = PEN
+        self.editor.point_to((140, 110))
+        self.editor.drag_to(a, b)
+        self.editor.release()
+        self.palm(self.editor, 'touchEnd')
+        self.expect_screen([element('rectangle', a, b)], "the pen's rectangle alone")
+        self.editor.type(ALT_L)
+        self.editor.pointing = FINGER
+        self.editor.drag_to((50, 400), (200, 450))
+        self.editor.release()
+        self.editor.pointer = b
+        self.expect_screen([element('rectangle', a, b)], 'a finger draws nothing once a pen has been seen')
+        other = self.open_another()
+        other.type(ALT_L)
+        self.palm(other, 'touchStart', (100, 100))
+        self.palm(other, 'touchMove', (160, 140))
+        self.palm(other, 'touchMove', (220, 180))
+        self.palm(other, 'touchEnd')
+        other.pointer = (220, 180)
+        self.assertEqual(other.wait_for_screen([element('line', (100, 100), (220, 180))]), '',
+                         'a large contact that moves, with no pen seen, draws')
+
+    @staticmethod
+    def palm(editor, kind, p=None):
+        """A contact as large as a palm's, 60 CSS pixels across."""
+        points = []
+        if p:
+            x, y = editor._at(p)
+            points = [{'x': x, 'y': y, 'id': 0, 'radiusX': 30, 'radiusY': 30}]
+        editor.page.call('Input.dispatchTouchEvent', type=kind, touchPoints=points)
