@@ -14,14 +14,16 @@
 
 #include "bench/quiet_start.h"
 
-// first-picture PROGRAM [ARGS...]: starts the program on $DISPLAY and
+// first-picture [--unmapped] PROGRAM [ARGS...]: starts the program on $DISPLAY and
 // watches the screen from outside, as a user would: when the program's
 // top-level window is mapped, when the screen first changes, and when its
 // first picture has settled (the last change before the screen stays the
 // same, and the program uses no CPU, for half a second: a program still
 // replaying a long session may show nothing new for longer). Prints the
 // times and the program's process id, and leaves the program running for
-// the caller to measure and end.
+// the caller to measure and end. With --unmapped the program's window maps
+// no X window of its own (a Wayland client, whose compositor shows its
+// output on this X server), so the times start from the screen alone.
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -125,8 +127,8 @@ Changes watchScreen(Display* display, const Fingerprint& before, pid_t program) 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: first-picture PROGRAM [ARGS...]\n");
+  if (argc < 2 || (argc < 3 && std::string(argv[1]) == "--unmapped")) {
+    std::fprintf(stderr, "usage: first-picture [--unmapped] PROGRAM [ARGS...]\n");
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -137,8 +139,10 @@ int main(int argc, char** argv) {
   XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
   const Fingerprint before = screenFingerprint(display);
   const Clock::time_point start = Clock::now();
-  const pid_t child = startQuietly({argv + 1, argv + argc}, true);
-  if (!awaitMap(display, start + MapTimeout)) {
+  const bool unmapped = std::string(argv[1]) == "--unmapped";
+  const int first = unmapped ? 2 : 1;
+  const pid_t child = startQuietly({argv + first, argv + argc}, true);
+  if (!unmapped && !awaitMap(display, start + MapTimeout)) {
     std::fprintf(stderr, "first-picture: no window was mapped\n");
     kill(child, SIGTERM);
     return 1;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("pid=%d mapped_ms=%.1f first_change_ms=%.1f settled_ms=%.1f\n", static_cast<int>(child),
-              millisecondsSince(start, mapped), millisecondsSince(start, changes.first),
+              unmapped ? 0.0 : millisecondsSince(start, mapped), millisecondsSince(start, changes.first),
               millisecondsSince(start, changes.last));
   XCloseDisplay(display);
   return 0;
