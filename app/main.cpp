@@ -71,7 +71,9 @@ struct SessionChoice {
   std::string path;
   bool fresh = false;
   bool none = false;
-  std::string kept;  // the session file opened
+  // The file opened, whose text the pictures carry; owned by the window's
+  // recorder, which keeps it while the window is open.
+  const platform::SessionFile* kept = nullptr;
 };
 
 // The options into the window's, and the session's path; the reason when
@@ -175,13 +177,13 @@ std::string openSession(SessionChoice& choice, platform::WindowOptions& options)
     if (!kept) return kept.reason();
     path = *kept;
   }
-  choice.kept = path;
   platform::SessionText contents;
   try {
     auto file = platform::SessionFile::open(path, contents);
     if (choice.fresh) startAfresh(file, contents, path);
     // Made from the picture for this start, it goes with it.
     if (fromPicture) file->madeForThisStart();
+    choice.kept = file.get();
     options.session = platform::keepSession(std::move(file), std::move(contents));
     options.sessionPath = path;
   } catch (const platform::SessionError& error) {
@@ -207,7 +209,7 @@ int main(int argc, char** argv) {
     if (const std::string refused = openSession(session, options); !refused.empty()) return refuse(refused);
   }
   static const Drawing* drawing = nullptr;
-  options.drawing = [path = session.kept] { return drawingCopy(*drawing, path); };
+  options.drawing = [file = session.kept] { return drawingCopy(*drawing, file); };
   if (const std::string wrong = useDesktopHost(std::move(options)); !wrong.empty())
     return Arguments.misuse(wrong);
   Program program;

@@ -32,6 +32,9 @@ class SessionFile final : public SessionLog {
   static std::unique_ptr<SessionFile> open(const std::string& path, SessionText& read);
 
   std::size_t size() const override { return held_.size(); }
+  // All the session holds, wherever it is kept now (in memory alone while
+  // no file can keep it).
+  const std::string& text() const { return held_; }
   // The file that keeps the session now, which may be another than the one
   // opened (see write()).
   const std::string& name() const override { return path_; }

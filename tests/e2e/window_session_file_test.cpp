@@ -419,6 +419,29 @@ TEST_F(SessionWindowTestOnX, ShiftPrintScreenWithoutASessionSaysThePicturesDoNot
   EXPECT_EQ(runToEnd(DIAGRAM_REPLAY, replaying).status, 2);
 }
 
+// Once the session goes on in a file of its own beside the one another
+// program saved over, the pictures carry what the window shows, not what
+// that program left at the old name.
+TEST_F(SessionWindowTestOnX, ShiftPrintScreenCarriesTheSessionWhereItGoesOnAfterAnotherProgramSavedOverIt) {
+  start();
+  make(XK_l, LineFrom, LineTo);
+  settled({element(Kind::Line, LineFrom, LineTo)}, "a line");
+  writeText(session + ".saving", fileText(session) + "# saved by another program\n");
+  std::filesystem::rename(session + ".saving", session);
+  make(XK_r, RectA, RectB);
+  editor->pointTo(Point(100, 100));
+  settled({element(Kind::Line, LineFrom, LineTo), element(Kind::Rectangle, RectA, RectB)}, "a rectangle");
+  ASSERT_TRUE(editor->type(XK_Print, {XK_Shift_L})) << "the X server has no PrintScreen key";
+  const auto svg = editor->process().readLine(Clock::now() + Patience);
+  const auto png = editor->process().readLine(Clock::now() + Patience);
+  ASSERT_TRUE(svg.has_value() && png.has_value()) << "no names printed";
+  closeWindow();
+  const platform::Framebuffer kept = replayed(folder + "/drawing-kept.session");
+  for (const std::string& picture : {*svg, *png}) {
+    EXPECT_EQ(differences(replayed(folder + "/" + picture), kept), "") << picture;
+  }
+}
+
 // Two pictures within one second: the second takes another name.
 TEST_F(SessionWindowTestOnX, PrintScreenTwiceWithinOneSecondKeepsBothPictures) {
   start();
