@@ -10,13 +10,13 @@
 #include <ctime>
 
 #include "platform/files/counted_name.h"
+#include "platform/files/temporary_file.h"
 #include "platform/host/environment.h"
 
 namespace default_drawing {
 namespace {
 
 constexpr const char* Stem = "drawing";
-constexpr const char* Extension = ".diagram";
 // Names tried for a drawing put aside within one second.
 constexpr int MaxAttempts = 100;
 
@@ -56,21 +56,27 @@ std::string datedName(const std::tm& time, int attempt) {
 
 }  // namespace
 
-platform::Result<std::string> path() {
+platform::Result<std::string> folder() {
   platform::Result<std::string> data = dataHome();
   if (!data) return data;
-  const std::string folder = *data + "/diagram";
-  if (platform::Result<void> made = makeFolders(folder); !made) return made.failure();
-  return folder + "/" + Stem + Extension;
+  const std::string drawings = *data + "/diagram";
+  if (platform::Result<void> made = makeFolders(drawings); !made) return made.failure();
+  return drawings + "/";
+}
+
+platform::Result<std::string> path() {
+  platform::Result<std::string> kept = folder();
+  if (!kept) return kept;
+  return *kept + Stem + Extension;
 }
 
 platform::Result<std::string> putAside(const std::string& path) {
-  const std::string folder = path.substr(0, path.rfind('/') + 1);
+  const std::string beside = platform::folderOf(path);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    const std::string aside = folder + datedName(local, attempt);
+    const std::string aside = beside + datedName(local, attempt);
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno != EEXIST) return platform::systemFailure();
   }

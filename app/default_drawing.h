@@ -9,8 +9,13 @@
 // $XDG_DATA_HOME/diagram, else in ~/.local/share/diagram.
 namespace default_drawing {
 
-// The session file's path, its folders made (readable by their owner only)
-// where they are missing.
+// A session file's extension, which the desktop knows as the editor's.
+inline constexpr const char* Extension = ".diagram";
+
+// The drawings' folder, with its slash, made (readable by its owner only,
+// as each folder above it that is missing).
+platform::Result<std::string> folder();
+// The session file's path there.
 platform::Result<std::string> path();
 
 // Moves the file at path aside to a name beside it with the local date and

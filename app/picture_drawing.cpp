@@ -17,7 +17,6 @@
 namespace picture_drawing {
 namespace {
 
-constexpr const char* Extension = ".diagram";
 constexpr int MaxAttempts = 100;
 constexpr std::size_t LongestStem = 64;
 
@@ -44,7 +43,7 @@ std::string asSession(std::string text) {
 platform::Result<std::string> writeNew(const std::string& folder, const std::string& stem,
                                        const std::string& text) {
   for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    const std::string path = platform::countedName(folder + stem, attempt, Extension);
+    const std::string path = platform::countedName(folder + stem, attempt, default_drawing::Extension);
     platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen() && errno == EEXIST) continue;
     if (!file.isOpen()) return platform::systemFailure();
@@ -78,12 +77,11 @@ platform::Result<std::string> open(const std::string& picture) {
   } catch (const platform::SessionError& error) {
     return platform::Failure{error.what()};
   }
-  const platform::Result<std::string> kept = default_drawing::path();
-  if (!kept) return kept.failure();
-  const std::string folder = kept->substr(0, kept->rfind('/') + 1);
-  platform::Result<std::string> made = writeNew(folder, stemOf(picture), text);
+  const platform::Result<std::string> folder = default_drawing::folder();
+  if (!folder) return folder.failure();
+  platform::Result<std::string> made = writeNew(*folder, stemOf(picture), text);
   if (!made)
-    return platform::Failure{"cannot keep the drawing of " + picture + " in " + folder + ": " +
+    return platform::Failure{"cannot keep the drawing of " + picture + " in " + *folder + ": " +
                              made.reason()};
   return made;
 }
