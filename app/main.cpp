@@ -164,14 +164,14 @@ void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::Session
 // when no window opens. Returns why it cannot be used; empty when it can.
 std::string openSession(SessionChoice& choice, platform::WindowOptions& options) {
   std::string path = choice.path;
-  if (!path.empty() && picture_drawing::isPicture(path)) {
+  const bool fromPicture = !path.empty() && picture_drawing::isPicture(path);
+  if (fromPicture) {
     const platform::Result<std::string> opened = picture_drawing::open(path);
     if (!opened) return opened.reason();
     std::printf("%s\n", opened->c_str());
     std::fflush(stdout);
     path = *opened;
   }
-  const bool fromPicture = path != choice.path && !choice.path.empty();
   if (path.empty()) {
     const platform::Result<std::string> kept = default_drawing::path();
     if (!kept) return kept.reason();
