@@ -26,21 +26,23 @@ std::string toolKeys() {
 }  // namespace
 
 const std::string& keysAndMouse() {
-  static const std::string text = "Keys\n" + toolKeys() +
-                                  "Esc: puts the tool away; with no tool, quits\n"
-                                  "Alt+Enter: full screen on and off\n"
-                                  "PrintScreen: saves the screen as a picture\n"
-                                  "F1: this help\n"
-                                  "\n"
-                                  "Mouse\n"
-                                  "With a line, rectangle or ellipse tool (a cross-hair): press the left\n"
-                                  "button, drag and release to make one element; the tool is then put away.\n"
-                                  "With the selection tool (a hand): press on an element to select it;\n"
-                                  "drag to move every selected element; drag a yellow handle to reshape\n"
-                                  "its element. Esc hides the handles.\n"
-                                  "\n"
-                                  "The drawing is kept as you go, and comes back at the next start;\n"
-                                  "diagram --new starts afresh and keeps the old one (man diagram).\n";
+  static const std::string text =
+      "Keys\n" + toolKeys() +
+      "Esc: puts the tool away; with no tool, quits\n"
+      "Alt+Enter: full screen on and off\n"
+      "PrintScreen: saves the screen as a picture\n"
+      "Shift+PrintScreen: saves the drawing as SVG and PNG, carrying the session\n"
+      "F1: this help\n"
+      "\n"
+      "Mouse\n"
+      "With a line, rectangle or ellipse tool (a cross-hair): press the left\n"
+      "button, drag and release to make one element; the tool is then put away.\n"
+      "With the selection tool (a hand): press on an element to select it;\n"
+      "drag to move every selected element; drag a yellow handle to reshape\n"
+      "its element. Esc hides the handles.\n"
+      "\n"
+      "The drawing is kept as you go, and comes back at the next start;\n"
+      "diagram --new starts afresh and keeps the old one (man diagram).\n";
   return text;
 }
 
