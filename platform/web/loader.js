@@ -43,12 +43,32 @@ function fetchFailure(error) {
   );
 }
 
+// Cut off partway: the network's failure too, not a damaged program.
+function droppedFailure(error) {
+  return new LoadProblem(
+    `The connection to ${window.location.host} dropped while the editor's program was loading (${error}).\n` +
+      'Check the connection, then start again.',
+    true,
+  );
+}
+
+// How to mend the page's folder is for its developer, on a server of their
+// own; a visitor is told what they can do.
+function ownServer() {
+  return ['127.0.0.1', 'localhost', '[::1]'].includes(window.location.hostname);
+}
+
+function visitorFailure(what) {
+  return new LoadProblem(`${what}\nStart again in a while; if it goes on, tell the site's owner.`, true);
+}
+
 // A server error may pass; a missing or refused file stays missing.
 function answerFailure(response) {
   const answer = `HTTP ${response.status} ${response.statusText}`.trim();
   if (response.status >= 500) {
     return new LoadProblem(`The server failed to send the editor's program (${answer}). Start again in a moment.`, true);
   }
+  if (!ownServer()) return visitorFailure(`This site did not send the editor's program (${answer}).`);
   return new LoadProblem(
     `The server did not send the editor's program, ${programFile} (${answer}).\n` +
       "The page's folder is incomplete: build the page again (scripts/build-web) or copy all of its files.",
@@ -57,6 +77,8 @@ function answerFailure(response) {
 }
 
 function compileFailure(error) {
+  if (!(error instanceof WebAssembly.CompileError)) return droppedFailure(error);
+  if (!ownServer()) return visitorFailure(`The editor's program came damaged from this site (${error}).`);
   return new LoadProblem(
     `The editor's program, ${programFile}, is damaged: it does not compile (${error}).\n` +
       "Build the page again (scripts/build-web), or copy all of the page's files again.",

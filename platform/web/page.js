@@ -112,10 +112,18 @@ function instantiateProgram(imports, receive) {
 // Said on the page the moment a session is no longer kept, with what the
 // user can still do.
 function showStopped(message) {
-  stoppedSaid.textContent = `Nothing more of this session is kept: ${message}. What you draw from now on is lost` +
-    ' when the page closes: save the picture to keep what you see. The session opens again as it was when' +
-    " keeping stopped; to go on keeping it, free some of this browser's storage for this site, or start" +
-    ' another session (another ?session= name).';
+  stoppedSaid.textContent = `Nothing more of this session is kept: ${message}. Save the picture to keep what you` +
+    ' see, or start another session.';
+  document.getElementById('stopped-another').hidden = false;
+  stoppedLine.hidden = false;
+}
+
+// The browser's storage takes no more, and this tab keeps what it shows.
+function showStorageRefused(reason) {
+  stoppedSaid.textContent = `Nothing more of this drawing is kept: ${reason}. Download it to keep what you draw,` +
+    ' or start another session.';
+  document.getElementById('stopped-download').hidden = false;
+  document.getElementById('stopped-another').hidden = false;
   stoppedLine.hidden = false;
 }
 
@@ -164,6 +172,7 @@ function startProgram(session, store) {
   openedSession = session;
   if (store) {
     store.onStopped = showStopped;
+    store.onUnkept = showStorageRefused;
     store.onDetached = showDetached;
     store.onEvictable = showEvictable;
   }

@@ -146,6 +146,7 @@ const SessionFiles = (() => {
     tapped('new-drawing', askToStartAfresh);
     tapped('new-drawing-sure', startAfresh);
     tapped('another-session', startAnother);
+    tapped('stopped-another', startAnother);
     picker.addEventListener('change', () => {
       if (picker.files.length > 0) open(picker.files[0]);
       picker.value = '';

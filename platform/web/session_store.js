@@ -251,8 +251,10 @@ const SessionStore = (() => {
       this.onStopped = () => {};
       this.onEvictable = () => {};
       this.onDetached = () => {};
+      this.onUnkept = () => {};
       this.askedToPersist = false;
       this.detached = false;
+      this.unkept = '';
       this.setAside = null; // where an older page's copy went as it opened
       this.written = localStorage.getItem(openKey(name)); // as this tab last wrote it
       if (lock.renews) this.renewal = setInterval(() => this.keepLock(), SessionLock.RenewMs);
@@ -284,7 +286,7 @@ const SessionStore = (() => {
     // alone, to be downloaded.
     append(text) {
       if (this.failure) return this.failure;
-      const keeping = this.keepLock();
+      const keeping = !this.unkept && this.keepLock();
       const last = this.texts.length - 1;
       if (last < this.moved || this.texts[last].length >= PieceLength) {
         this.texts.push(text);
@@ -292,7 +294,7 @@ const SessionStore = (() => {
         this.texts[last] += text;
       }
       if (!keeping) return '';
-      if (!this.keepOpen()) return this.failure;
+      if (!this.keepOpen()) return '';
       this.moveWhole();
       this.askToPersist();
       return '';
@@ -362,7 +364,7 @@ const SessionStore = (() => {
         this.written = written;
         return true;
       } catch (error) {
-        this.stop(`cannot keep it: ${reasonOf(error)}`);
+        this.unkeep(reasonOf(error));
         return false;
       }
     }
@@ -370,7 +372,7 @@ const SessionStore = (() => {
     // A whole piece at a time into IndexedDB; localStorage lets go of it
     // once it is there.
     moveWhole() {
-      if (this.moving || this.failure || this.detached || this.moved >= this.texts.length - 1) return;
+      if (this.moving || this.failure || this.detached || this.unkept || this.moved >= this.texts.length - 1) return;
       this.moving = true;
       const index = this.moved;
       const transaction = this.database.transaction(PieceStore, 'readwrite');
@@ -381,7 +383,16 @@ const SessionStore = (() => {
           this.moved = index + 1;
           if (this.keepLock() && this.keepOpen()) this.moveWhole();
         },
-        error => this.stop(`cannot keep it: ${reasonOf(error)}`));
+        error => this.unkeep(reasonOf(error)));
+    }
+
+    // The browser's storage takes no more: from now on what this tab shows
+    // is kept in its memory alone, to be downloaded, and what was stored
+    // stays as it was.
+    unkeep(why) {
+      if (this.unkept) return;
+      this.unkept = why;
+      this.onUnkept(why);
     }
   }
 

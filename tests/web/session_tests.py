@@ -369,8 +369,9 @@ class Sessions(PageTest):
                 self.editor.page.open(f'{run.server.url}{self.query}')
                 plant_session(self.editor.page, aside)
 
-    # The moment a write fails, the page says so above the screen, and what
-    # to do; the editor goes on, and what was kept before opens again.
+    # The moment a write fails, the page says so above the screen, in a
+    # line, with a download of all that the tab shows and another session;
+    # the editor goes on, and what was kept before opens again.
     def test_a_full_storage_is_said_on_the_page_at_once_and_what_was_kept_opens(self):
         a, b = (100, 100), (220, 180)
         self.editor.draw('rectangle', a, b)
@@ -379,12 +380,22 @@ class Sessions(PageTest):
         self.editor.page.evaluate(FILL_LOCAL_STORAGE)
         self.addCleanup(self.editor.page.evaluate, EMPTY_LOCAL_STORAGE)
         self.editor.draw('line', (300, 300), (420, 360))
-        notice = self.editor.page.wait_until(
-            "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent")
-        self.assertTrue(notice.startswith(f'Nothing more of this session is kept: session "{self.name}": '), notice)
-        self.assertIn("the browser's storage for this page is full", notice)
-        self.assertIn('save the picture', notice)
-        self.expect_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))], 'the editor goes on')
+        notice = self.editor.page.wait_until("document.getElementById('stopped-said').textContent")
+        self.assertEqual(notice, "Nothing more of this drawing is kept: the browser's storage for this page is full."
+                         ' Download it to keep what you draw, or start another session.')
+        self.assertTrue(self.editor.page.evaluate("document.getElementById('stopped-another').checkVisibility()"))
+        self.editor.point_to((500, 400))
+        shown = [element('rectangle', a, b), element('line', (300, 300), (420, 360))]
+        self.expect_screen(shown, 'the editor goes on')
+        self.assertTrue(self.editor.page.wait_until(
+            "diagramModule.sessionStore.wholeText().includes('move 500 400')"), 'the rest kept in the tab')
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.editor.page.click(*self.editor.centre_of('stopped-download'), 'left')
+            path = os.path.join(folder, downloaded(folder, '.diagram'))
+            self.editor.pointer = None
+            self.assertEqual(self.editor.wait_for_picture(replayed_file(path), (500, 400)), '',
+                             'the download holds all that is shown')
         self.editor.page.evaluate(EMPTY_LOCAL_STORAGE)
         self.reopen()
         self.editor.pointer = b

@@ -55,6 +55,30 @@ class PageBasics(PageTest):
         self.assertEqual(self.editor.page.evaluate('shifts'), [])
 
 
+# The program's body cut off after its first bytes, as a connection that
+# drops partway leaves it: its reading fails with a network error.
+DROPPED_PARTWAY = r'''
+(() => {
+  const fetched = window.fetch;
+  window.fetch = (address, ...rest) => fetched(address, ...rest).then(response => {
+    if (!String(address).endsWith('diagram.wasm')) return response;
+    const reader = response.body.getReader();
+    let sent = 0;
+    const body = new ReadableStream({
+      async pull(controller) {
+        if (sent > 16384) return controller.error(new TypeError('network error'));
+        const {done, value} = await reader.read();
+        if (done) return controller.close();
+        sent += value.byteLength;
+        return controller.enqueue(value);
+      },
+    });
+    return new Response(body, {status: 200, headers: {'Content-Type': 'application/wasm'}});
+  });
+})();
+'''
+
+
 class ApplePlatform(PageTest):
     # As Safari (no userAgentData) and Chrome on a Mac say it.
     before_load = ("Object.defineProperty(navigator, 'platform', {get: () => 'MacIntel'});"
@@ -167,6 +191,8 @@ class Loading(unittest.TestCase):
              'it does not compile', False),
             ('the connection failing', lambda: run.server.url, '', blocked, 'Check the connection, then start again.',
              True),
+            ('the connection dropping partway', lambda: run.server.url, DROPPED_PARTWAY, None,
+             "dropped while the editor's program was loading", True),
         )
         for name, url, before_load, network, words, restart_helps in cases:
             with self.subTest(name):
