@@ -140,6 +140,9 @@ void WaylandHost::makeFrame() {
   }();
   decorFailure().clear();
   decor_ = libdecor_new(display_->display(), &decorInterface);
+  // libdecor makes the window's toplevel at once only once it has the
+  // compositor's globals; before, asking for full screen would find none.
+  display_->roundTrip();
   frame_ = libdecor_decorate(decor_, surface_, &frameInterface, this);
   libdecor_frame_set_app_id(frame_, appId().c_str());
   libdecor_frame_set_min_content_size(frame_, ScreenWidth, ScreenHeight);
@@ -297,7 +300,12 @@ void WaylandHost::frameConfigure(libdecor_frame* frame, libdecor_configuration* 
   libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
   if (libdecor_configuration_get_window_state(configuration, &state))
     self->fullScreen_ = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
-  if (libdecor_frame_is_floating(frame)) {
+  // By the state asked for now: libdecor's own answer is the last one's,
+  // by which the output's size would become the window's after full screen.
+  constexpr int Fitted = LIBDECOR_WINDOW_STATE_FULLSCREEN | LIBDECOR_WINDOW_STATE_MAXIMIZED |
+                         LIBDECOR_WINDOW_STATE_TILED_LEFT | LIBDECOR_WINDOW_STATE_TILED_RIGHT |
+                         LIBDECOR_WINDOW_STATE_TILED_TOP | LIBDECOR_WINDOW_STATE_TILED_BOTTOM;
+  if ((state & Fitted) == 0) {
     self->floatingWidth_ = width;
     self->floatingHeight_ = height;
   }

@@ -1,12 +1,17 @@
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/figure.h"
+#include "tests/support/program_window.h"
+#include "tests/support/x_session.h"
 
 namespace e2e {
 namespace {
@@ -100,6 +105,26 @@ TEST_F(WaylandWindow, UnderAFileSizeLimitTooSmallForItsPictureTheProgramSaysSoAn
         << outcome.out;
     EXPECT_NE(outcome.out.find("file size limit of " + std::to_string(limit) + " bytes"), std::string::npos)
         << outcome.out;
+  }
+}
+
+// Started full screen, the window asks the compositor for it before it is
+// first shown, and shows the screen; back from full screen, and full screen
+// again, it shows it still.
+TEST_F(WaylandWindow, StartedFullScreenTheWindowShowsTheScreenAndAltEnterTogglesIt) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  if (!x) GTEST_SKIP() << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session", "--fullscreen"};
+  ProgramWindow window(*x, DIAGRAM, options);
+  ASSERT_TRUE(window.opened()) << window.why();
+  EXPECT_EQ(window.waitForScreen(pictureOf({})), "") << "started full screen";
+  for (const char* moment : {"back from full screen", "full screen again"}) {
+    ASSERT_TRUE(window.type(XK_Return, {XK_Alt_L}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(window.process().running()) << moment << "; ended by signal " << window.process().signal();
+    EXPECT_EQ(window.waitForScreen(pictureOf({})), "") << moment;
   }
 }
 
