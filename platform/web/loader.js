@@ -100,12 +100,14 @@ function showProgress(loaded, total) {
 
 // The response's body counted as it comes, handed on unchanged. The length
 // of a body sent compressed is not the body's: then only the bytes so far
-// are shown.
+// are shown. cut() is true once a body of known length has ended short of
+// it, as one does whose connection closed partway.
 function counted(response) {
   const compressed = response.headers.has('Content-Encoding');
   const total = compressed ? 0 : Number(response.headers.get('Content-Length')) || 0;
-  if (!response.body) return response;
   let loaded = 0;
+  const cut = () => total > 0 && loaded < total;
+  if (!response.body) return {body: response, cut};
   const counter = new TransformStream({
     transform(chunk, controller) {
       loaded += chunk.byteLength;
@@ -113,16 +115,16 @@ function counted(response) {
       controller.enqueue(chunk);
     },
   });
-  return new Response(response.body.pipeThrough(counter), {headers: {'Content-Type': 'application/wasm'}});
+  return {body: new Response(response.body.pipeThrough(counter), {headers: {'Content-Type': 'application/wasm'}}), cut};
 }
 
 function compiled(response) {
-  const body = counted(response);
+  const {body, cut} = counted(response);
   const compiling = WebAssembly.compileStreaming
     ? WebAssembly.compileStreaming(body)
     : body.arrayBuffer().then(bytes => WebAssembly.compile(bytes));
   return compiling.catch(error => {
-    throw compileFailure(error);
+    throw cut() ? droppedFailure(error) : compileFailure(error);
   });
 }
 

@@ -1,14 +1,20 @@
 """The page's start and end: its title and icon, the loading line, what it says
 when it cannot start, and the editor's end."""
 
+import base64
+import functools
+import http.server
 import os
 import re
 import shutil
 import tempfile
+import threading
 import unittest
 import urllib.request
 
+import devtools
 from editor_page import ALT_L, ESC, FINGER, EditorPage, PageServer, element, png_rgb
+from page_server import RevalidatedHandler
 from page_case import PageTest, program_icon, run
 
 
@@ -143,6 +149,27 @@ new MutationObserver(() => {
 
 
 SLOW_LINK = {'offline': False, 'latency': 0, 'downloadThroughput': 64 * 1024, 'uploadThroughput': 64 * 1024}
+UNTHROTTLED = {'offline': False, 'latency': 0, 'downloadThroughput': -1, 'uploadThroughput': -1}
+
+CONNECTION_FAILED = 'Check the connection, then start again.'
+
+
+class DroppingHandler(RevalidatedHandler):
+    """The page's server, whose connection drops halfway through the
+    program's download."""
+
+    def do_GET(self):
+        if not self.path.endswith('/diagram.wasm'):
+            super().do_GET()
+            return
+        with open(self.translate_path(self.path), 'rb') as file:
+            body = file.read()
+        self.send_response(200)
+        self.send_header('Content-Type', 'application/wasm')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body[:len(body) // 2])
+        self.close_connection = True
 
 
 class Loading(unittest.TestCase):
@@ -206,6 +233,59 @@ class Loading(unittest.TestCase):
                                      not restart_helps)
                 finally:
                     editor.close()
+
+    # Served under another name than this machine's own, as a visitor meets
+    # the page, a failure says what a visitor can do and nothing of building
+    # the page; a download cut short of its length, or whose connection
+    # drops midway, is a network failure that a new start mends.
+    def test_a_visitor_hears_what_to_do_and_a_download_cut_short_is_a_network_failure(self):
+        def visited(url):
+            return url.replace('127.0.0.1', devtools.INSECURE_HOST)
+        cases = (
+            ('cut short', lambda: visited(run.server.url), True, CONNECTION_FAILED, True),
+            ('its connection dropped', lambda: visited(self.dropping_server()), False, CONNECTION_FAILED, True),
+            ('the program missing', lambda: visited(self.served_copy({'diagram.wasm': None})), False,
+             "This site did not send the editor's program (HTTP 404", True),
+            ('the program damaged', lambda: visited(self.served_copy({'diagram.wasm': b'\0asm garbage'})), False,
+             "The editor's program came damaged from this site", True),
+        )
+        for name, url, cut, words, restart_helps in cases:
+            with self.subTest(name):
+                editor = EditorPage(run.browser, 'about:blank', run.pictures, '', UNTHROTTLED)
+                try:
+                    if cut:
+                        self.open_with_the_program_cut_short(editor.page, url())
+                    else:
+                        editor.page.open(url())
+                    said = editor.ended_text() or ''
+                    self.assertIn(words, said)
+                    self.assertNotIn('build', said)
+                    self.assertEqual(editor.page.evaluate("document.getElementById('restart').hidden"),
+                                     not restart_helps)
+                finally:
+                    editor.close()
+
+    def open_with_the_program_cut_short(self, page, url):
+        """The page opened with the program's download answered by half of
+        it, with the length of all of it."""
+        with open(os.path.join(run.page_dir, 'diagram.wasm'), 'rb') as file:
+            body = file.read()
+        page.call('Fetch.enable', patterns=[{'urlPattern': '*diagram.wasm', 'requestStage': 'Response'}])
+        page.call('Page.navigate', url=url)
+        paused = run.browser.wait_for_event('Fetch.requestPaused', page.session)
+        headers = [{'name': 'Content-Type', 'value': 'application/wasm'},
+                   {'name': 'Content-Length', 'value': str(len(body))}]
+        page.call('Fetch.fulfillRequest', requestId=paused['requestId'], responseCode=200, responseHeaders=headers,
+                  body=base64.b64encode(body[:len(body) // 2]).decode())
+        run.browser.wait_for_event('Page.loadEventFired', page.session)
+
+    def dropping_server(self):
+        server = http.server.ThreadingHTTPServer(
+            ('127.0.0.1', 0), functools.partial(DroppingHandler, directory=run.page_dir, files={}))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        return f'http://127.0.0.1:{server.server_address[1]}/'
 
     def test_with_javascript_off_the_page_says_to_turn_it_on_and_shows_no_editor(self):
         page = run.browser.new_page()
