@@ -16,7 +16,9 @@
 // address asks for a session (?session=NAME), and --check-session NAME to
 // learn whether a file's text would open, before it keeps anything of it;
 // --export NAME replays the session without a screen and hands the page
-// its drawing, so that the editor the user draws in is never disturbed.
+// its drawing, so that the editor the user draws in is never disturbed;
+// --view NAME shows the session as it is kept, taking no input and keeping
+// nothing, while another tab has it.
 namespace {
 
 constexpr int BadUse = 2;
@@ -56,8 +58,10 @@ int main(int argc, char** argv) {
   platform::WebOptions options;
   if (argc == 3 && std::string_view(argv[1]) == "--check-session") std::exit(checkSession(argv[2]));
   if (argc == 3 && std::string_view(argv[1]) == "--export") exportSession(argv[2]);
-  if (argc == 3 && std::string_view(argv[1]) == "--session" && !openSession(argv[2], options))
+  const bool viewing = argc == 3 && std::string_view(argv[1]) == "--view";
+  if (argc == 3 && (viewing || std::string_view(argv[1]) == "--session") && !openSession(argv[2], options))
     std::exit(BadUse);
+  options.viewOnly = viewing;
   platform::useWebHost(std::move(options));
   // Once the loop has awaited an event, returning from main no longer ends
   // the program; exit does, and the page hears of it.

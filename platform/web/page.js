@@ -86,6 +86,7 @@ PageControls.onTap(document.getElementById('save'), () => {
   PageControls.closeMenu();
 });
 PageControls.onTap(document.getElementById('restart'), () => window.location.reload());
+PageControls.onTap(document.getElementById('take-back'), () => takeOver(openedSession));
 PageControls.onTap(document.getElementById('evictable-seen'), () => {
   document.getElementById('evictable').hidden = true;
   document.getElementById('menu-button').classList.remove('told');
@@ -127,13 +128,44 @@ function showStorageRefused(reason) {
   stoppedLine.hidden = false;
 }
 
+// The session moves to the tab that asked for it as that tab loads again.
+const TakeOverKey = 'diagram-take-over';
+function takeOver(session) {
+  try {
+    sessionStorage.setItem(TakeOverKey, session);
+  } catch {
+    // Then the page opens as a second tab does.
+  }
+  window.location.reload();
+}
+
+function takingOver(session) {
+  try {
+    const asked = sessionStorage.getItem(TakeOverKey) === session;
+    sessionStorage.removeItem(TakeOverKey);
+    return asked;
+  } catch {
+    return false;
+  }
+}
+
 // Another tab has the session now: this one keeps what it shows for the
-// user to download.
+// user to download, or takes the session back.
 function showDetached(message) {
-  stoppedSaid.textContent = `This tab no longer keeps the session: ${message}. The session opens as the other tab` +
-    ' left it; what you draw here stays in this tab alone: download it to keep it as a file.';
+  stoppedSaid.textContent = `This tab no longer keeps the session: ${message}. What you draw here stays in this` +
+    ' tab alone: download it to keep it, or take the session back as the other tab left it.';
   document.getElementById('stopped-download').hidden = false;
+  document.getElementById('take-back').hidden = false;
+  document.getElementById('stopped-another').hidden = true;
   stoppedLine.hidden = false;
+}
+
+// Another tab has the session: this one shows it and takes no input.
+function showViewing(message) {
+  document.getElementById('viewing-said').textContent = message;
+  document.getElementById('viewing').hidden = false;
+  document.getElementById('panel').inert = true;
+  document.getElementById('focus-hint').hidden = true;
 }
 
 // Neither drawing is lost, and the older page is to be closed, or it goes
@@ -168,9 +200,9 @@ function showEvictable() {
   document.getElementById('menu-button').classList.add('told');
 }
 
-function startProgram(session, store) {
-  openedSession = session;
-  if (store) {
+function startProgram(session, store, viewing = false) {
+  openedSession = viewing ? null : session;
+  if (store && !viewing) {
     store.onStopped = showStopped;
     store.onUnkept = showStorageRefused;
     store.onDetached = showDetached;
@@ -180,7 +212,7 @@ function startProgram(session, store) {
     canvas: screenCanvas,
     sessionStore: store,
     heldTool: ToolButtons.held,
-    arguments: session === null ? [] : ['--session', session],
+    arguments: session === null ? [] : [viewing ? '--view' : '--session', session],
     instantiateWasm: instantiateProgram,
     print: record,
     printErr: record,
@@ -193,11 +225,24 @@ function startProgram(session, store) {
 // as the session "drawing", until the user starts a new one.
 const DefaultSession = 'drawing';
 
+// Shown as the other tab has kept it so far, until that tab lets go.
+function viewSession(session, held) {
+  SessionLock.whenFree(session).then(() => window.location.reload());
+  PageControls.onTap(document.getElementById('take-over'), () => takeOver(session));
+  SessionStore.view(session).then(store => {
+    showViewing(held.message);
+    startProgram(session, store, true);
+  }, () => {
+    SessionFiles.refused(session, true);
+    showEnd(held.message, false);
+  });
+}
+
 // The session opens while the program compiles; a program that cannot
 // load is told first.
 function openSession() {
   const session = new URLSearchParams(window.location.search).get('session') ?? DefaultSession;
-  const opening = SessionStore.open(session);
+  const opening = SessionStore.open(session, takingOver(session));
   opening.catch(() => {});
   programCode.then(
     () => opening.then(store => {
@@ -209,8 +254,7 @@ function openSession() {
         showUnkept(refusal.message);
         return startProgram(null, null);
       }
-      // Held by another tab, it opens here once that tab lets go.
-      if (refusal instanceof SessionLock.SessionHeld) SessionLock.whenFree(session).then(() => window.location.reload());
+      if (refusal instanceof SessionLock.SessionHeld) return viewSession(session, refusal);
       SessionFiles.refused(session, !refusal.stored);
       return showEnd(refusal.message, !refusal.stored);
     }),

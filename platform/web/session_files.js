@@ -128,7 +128,7 @@ const SessionFiles = (() => {
     window.location.reload();
   }
 
-  // Beside the one refused, which stays as it is.
+  // Beside this one, which stays as it is.
   async function startAnother() {
     window.location.search = `?session=${encodeURIComponent(await freeName(kept.name))}`;
   }

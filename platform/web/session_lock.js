@@ -8,10 +8,19 @@
 // ran out is free; one that ends further ahead than a lease lasts was not
 // written by this page, and counts for nothing.
 //
-// SessionLock.take(name) resolves to the tab's lock, whose keep() is false
-// once another tab has it and whose renews says whether it must be kept so
-// every RenewMs, or rejects with a SessionHeld that says who has it;
-// SessionLock.whenFree(name) resolves once no other tab has it.
+// A tab may take a session over from the tab that has it: it steals the
+// Web Lock, or writes its own lease over the other's, and in either case
+// writes its mark under the session's name, which the other tab reads
+// before each write. Then it waits as long as a write takes to reach the
+// other tab, so that nothing that tab wrote before it learnt of the mark
+// is missing from what this one reads.
+//
+// SessionLock.take(name, over) resolves to the tab's lock, whose keep() is
+// false once another tab has it, whose renews says whether it must be kept
+// so every RenewMs, and whose watch(callback) is told when another tab may
+// have taken it; or, unless it takes the session over, rejects with a
+// SessionHeld that says who has it. SessionLock.whenFree(name) resolves once
+// no other tab has it.
 /* exported SessionLock */
 const SessionLock = (() => {
   const LeaseMs = 8000;
@@ -20,23 +29,65 @@ const SessionLock = (() => {
   const HiddenRenewMs = 60000; // as long as a hidden tab's timers may sleep
   const SettleMs = 200; // for a tab that took the lease at the same moment
   const OverdueMs = 5000; // a renewal this late: the tab may be gone
-  const InOtherTab = 'This session is open in another tab of this browser: close that tab, or open another session.' +
-    ' It opens here by itself once that tab has let go of it.';
+  const InOtherTab = 'This session is open in another tab of this browser: this tab shows it as it was when it' +
+    ' opened, and keeps nothing. "Take it over here" moves the session to this tab; it also opens here by itself' +
+    ' once that tab has let go of it.';
 
   class SessionHeld extends Error {}
 
   const lockName = name => `diagram-session:${name}`;
   const leaseKey = name => `diagram-lease:${name}`;
+  const markKey = name => `diagram-taken:${name}`; // the last tab to take it over
   const seconds = milliseconds => Math.max(1, Math.round(milliseconds / 1000));
 
-  // The lock is the tab's for as long as it is open.
-  function webLock(name) {
-    return new Promise(resolve => {
-      navigator.locks.request(lockName(name), {ifAvailable: true}, lock => {
-        resolve(lock !== null);
-        return lock === null ? null : new Promise(() => {});
+  // Told of another tab's lease or mark at once, where the browser tells.
+  function watchKey(key, callback) {
+    window.addEventListener('storage', event => {
+      if (event.key === key) callback();
+    });
+  }
+
+  // The lock is the tab's for as long as it is open, or until another tab
+  // takes it over: the browser then fails the request, and the other tab's
+  // mark, read before each write, tells at once.
+  class WebLock {
+    constructor(name) {
+      this.name = name;
+      this.renews = false;
+      this.lost = false;
+      this.onLost = () => {};
+      this.mark = null;
+    }
+
+    async request(over) {
+      const options = over ? {steal: true} : {ifAvailable: true};
+      const held = await new Promise(resolve => {
+        navigator.locks.request(lockName(this.name), options, lock => {
+          resolve(lock !== null);
+          return lock === null ? null : new Promise(() => {});
+        }).catch(() => {
+          this.lost = true;
+          this.onLost();
+        });
       });
-    }).then(held => (held ? {keep: () => true, renews: false} : null));
+      if (held) this.mark = over ? markOver(this.name) : localStorage.getItem(markKey(this.name));
+      return held;
+    }
+
+    keep() {
+      return !this.lost && localStorage.getItem(markKey(this.name)) === this.mark;
+    }
+
+    watch(callback) {
+      this.onLost = callback;
+      watchKey(markKey(this.name), callback);
+    }
+  }
+
+  function markOver(name) {
+    const mark = `${Date.now()}-${Math.random()}`;
+    localStorage.setItem(markKey(name), mark);
+    return mark;
   }
 
   class Lease {
@@ -84,6 +135,10 @@ const SessionLock = (() => {
     giveUp() {
       if (this.holder() === this.owner) localStorage.removeItem(this.key);
     }
+
+    watch(callback) {
+      watchKey(this.key, callback);
+    }
   }
 
   // A holder that has missed its renewal is said to be one that may be gone.
@@ -92,15 +147,20 @@ const SessionLock = (() => {
     if (!(quiet - lease.every > OverdueMs)) return new SessionHeld(InOtherTab);
     return new SessionHeld(
       `This session was open in another tab of this browser, which has not answered for ${seconds(quiet)} s:` +
-        ` it may have closed without letting go of it. It opens here by itself within` +
-        ` ${seconds(lease.until - Date.now())} s, once that tab's hold on it has run out; or open another session.`,
+        ` it may have closed without letting go of it. This tab shows the session and keeps nothing; it opens here` +
+        ` by itself within ${seconds(lease.until - Date.now())} s, once that tab's hold on it has run out, or at` +
+        ' once with "Take it over here".',
     );
   }
 
-  async function leased(name) {
+  const settled = () => new Promise(resolve => setTimeout(resolve, SettleMs));
+
+  // A tab that takes the session over writes its lease over the other's,
+  // and again should the other renew its own at that very moment.
+  async function leased(name, over) {
     const lease = new Lease(name);
     const other = lease.current();
-    if (other !== null) throw heldBy(other);
+    if (other !== null && !over) throw heldBy(other);
     // Given up as the tab leaves, also while it waits to be sure of it.
     window.addEventListener('pagehide', () => {
       lease.away = true;
@@ -109,29 +169,36 @@ const SessionLock = (() => {
     window.addEventListener('pageshow', event => {
       if (event.persisted) lease.away = false;
     });
-    lease.take();
-    await new Promise(resolve => setTimeout(resolve, SettleMs));
-    const after = lease.current();
-    if (after === null || after.owner !== lease.owner) throw after === null ? new SessionHeld(InOtherTab) : heldBy(after);
-    return lease;
+    for (let tries = over ? 3 : 1; ; --tries) {
+      lease.take();
+      await settled();
+      const after = lease.current();
+      if (after !== null && after.owner === lease.owner) return lease;
+      if (tries === 1) throw after === null ? new SessionHeld(InOtherTab) : heldBy(after);
+    }
   }
 
-  async function take(name) {
-    if (!navigator.locks) return leased(name);
-    const lock = await webLock(name);
-    if (lock === null) throw new SessionHeld(InOtherTab);
+  async function take(name, over = false) {
+    if (!navigator.locks) return leased(name, over);
+    const lock = new WebLock(name);
+    if (!(await lock.request(over))) throw new SessionHeld(InOtherTab);
+    if (over) await settled();
     return lock;
   }
 
+  // Asked again and again: a lock waited for stays with a tab that was
+  // left into the back/forward cache, which a new request takes from it.
   function whenFree(name) {
-    if (navigator.locks) return navigator.locks.request(lockName(name), () => {});
     const lease = new Lease(name);
+    const free = () => navigator.locks
+      ? navigator.locks.request(lockName(name), {ifAvailable: true}, lock => lock !== null)
+      : Promise.resolve(lease.current() === null);
     return new Promise(resolve => {
-      const watch = setInterval(() => {
-        if (lease.current() !== null) return;
+      const watch = setInterval(() => free().then(isFree => {
+        if (!isFree) return;
         clearInterval(watch);
         resolve();
-      }, RenewMs / 2);
+      }), RenewMs / 2);
     });
   }
 

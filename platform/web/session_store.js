@@ -8,10 +8,12 @@
 // page's memory, where the editor reads it a piece at a time
 // (web_session.cpp), so that its own memory never holds the whole text.
 //
-// SessionStore.open(name) takes the session for this tab and resolves to
-// the store the editor is given: pieceUnits, rewind(), nextPiece(units), append(text)
-// and stopped(message) (SessionStore.trial(text) is one that keeps
-// nothing); the page sets onStopped to be told when nothing more is kept,
+// SessionStore.open(name, over) takes the session for this tab (over: from
+// the tab that has it) and resolves to the store the editor is given:
+// pieceUnits, rewind(), nextPiece(units), append(text) and stopped(message)
+// (SessionStore.trial(text) is one that keeps nothing, and
+// SessionStore.view(name) one of the session as it is stored now, for a
+// tab that only shows it); the page sets onStopped to be told when nothing more is kept,
 // and onEvictable when the browser keeps it only until it runs short of
 // room (its storage not made persistent). A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
@@ -264,6 +266,7 @@ const SessionStore = (() => {
       document.addEventListener('visibilitychange', check);
       document.addEventListener('resume', check);
       window.addEventListener('pageshow', check);
+      lock.watch(check);
     }
 
     // The most a piece the program reads holds, in UTF-16 units: a stored
@@ -405,10 +408,10 @@ const SessionStore = (() => {
     }
   }
 
-  async function open(name) {
+  async function open(name, over) {
     if (!fitName(name)) throw new SessionRefusal(`diagram: ${NameRule}`);
     const database = await usableDatabase();
-    const lock = await SessionLock.take(name);
+    const lock = await SessionLock.take(name, over);
     if (localStorage.getItem(thrownKey(name)) !== null) await finishThrowingAway(database, name);
     const moved = await piecesInDatabase(database, name);
     const open = openPieces(name);
@@ -480,8 +483,11 @@ const SessionStore = (() => {
 
   // The text of a session as it is stored, whether or not it opens: the
   // pieces there are in order, those of this page's storage, else those
-  // of earlier pages.
+  // of earlier pages. The pieces in localStorage are read first and end
+  // it: a tab that keeps the session meanwhile moves them to IndexedDB
+  // before it lets go of them there, and may have moved more since.
   async function storedText(name) {
+    const open = localStorage.getItem(openKey(name));
     const database = await openDatabase();
     const range = IDBKeyRange.bound([name], [name, []]);
     const pieces = database.transaction(PieceStore).objectStore(PieceStore);
@@ -489,8 +495,9 @@ const SessionStore = (() => {
     const found = new Map();
     keys.forEach((key, i) => key.length === 2 && found.set(key[1], texts[i]));
     try {
-      const open = JSON.parse(localStorage.getItem(openKey(name)));
-      open.texts.forEach((text, i) => found.set(open.first + i, text));
+      const last = JSON.parse(open);
+      last.texts.forEach((text, i) => found.set(last.first + i, text));
+      for (const index of found.keys()) if (index >= last.first + last.texts.length) found.delete(index);
     } catch (error) {
       // Unreadable: the pieces in IndexedDB are all there is.
     }
@@ -501,6 +508,12 @@ const SessionStore = (() => {
     return ordered.sort((a, b) => a[0] - b[0]).map(([, text]) => text).join('');
   }
 
+  // The session that another tab has, to be shown as it is now: the
+  // editor checks it as it opens it.
+  async function view(name) {
+    return trial(await storedText(name));
+  }
+
   return {
     fitName,
     freeName,
@@ -509,8 +522,9 @@ const SessionStore = (() => {
     trial,
     throwAway,
     storedText,
-    open: name =>
-      open(name).catch(error => {
+    view,
+    open: (name, over = false) =>
+      open(name, over).catch(error => {
         if ([SessionRefusal, StorageBlocked, SessionLock.SessionHeld].some(kind => error instanceof kind)) throw error;
         throw new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
       }),

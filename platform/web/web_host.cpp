@@ -39,7 +39,7 @@ void outOfMemory() {
 
 }  // namespace
 
-WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)) {}
+WebHost::WebHost(WebOptions options) : PacedHost(std::move(options.session)), listens_(!options.viewOnly) {}
 
 WebHost::~WebHost() { closeScreen(); }
 
@@ -51,12 +51,12 @@ Result<void> WebHost::openHostScreen() {
   // is small here. The canvas shows only what the rasters and cursor touch.
   framebuffer_.pixels.fill(0);
   framebuffer_.damage = Damage{};
-  listen();
+  if (listens_) listen();
   return {};
 }
 
 void WebHost::closeHostScreen() {
-  stopListening();
+  if (listens_) stopListening();
   presenter_.reset();
 }
 

@@ -23,6 +23,9 @@ struct WebOptions {
   // then every input handed over from the page is kept, when there is a
   // recorder.
   KeptSession session;
+  // Shown without being drawn in: no input of the page reaches the program,
+  // as where another tab has the session.
+  bool viewOnly = false;
 };
 
 // The screen in a browser page: the page's events handed to the loop at its
@@ -60,6 +63,7 @@ class WebHost final : public PacedHost {
 
   std::unique_ptr<WebPresenter> presenter_;
   std::optional<HeldTool> told_;
+  bool listens_;
 };
 
 // Installs the host that shows the screen on the page's canvas. Without a 2D

@@ -41,8 +41,16 @@ EMPTY_LOCAL_STORAGE = ("for (const key of Object.keys(localStorage))"
                        " if (key.startsWith('filler-')) localStorage.removeItem(key)")
 
 
-IN_ANOTHER_TAB = ('This session is open in another tab of this browser: close that tab, or open another session.'
-                  ' It opens here by itself once that tab has let go of it.')
+IN_ANOTHER_TAB = ('This session is open in another tab of this browser: this tab shows it as it was when it opened,'
+                  ' and keeps nothing. "Take it over here" moves the session to this tab; it also opens here by itself'
+                  ' once that tab has let go of it.')
+
+# The line over a tab that shows a session another tab has, once it shows.
+VIEWING_LINE = "!document.getElementById('viewing').hidden && document.getElementById('viewing-said').textContent"
+
+# A tab loaded again, once its program shows its first picture.
+STARTED_AGAIN = ("(() => { const viewing = document.getElementById('viewing');"
+                 " return viewing !== null && viewing.hidden && window.presents.length > 0; })()")
 
 # The line over the page once it keeps no more, as soon as it shows.
 STOPPED_NOTICE = "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent"
@@ -196,23 +204,85 @@ class Sessions(PageTest):
         steps = [line for line in kept if line.split(' ')[0] != 'wait']
         self.assertEqual(steps[-2:], [f'move {end[0]} {end[1]}', 'up left'], kept[-6:])
 
-    # Until the first tab leaves the session; then it opens in another.
-    def test_a_second_tab_on_the_same_session_is_refused(self):
-        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
-        try:
-            self.assertEqual(other.ended_text(), IN_ANOTHER_TAB)
-        finally:
-            other.close()
+    # A second tab shows the session as the first has kept it, takes no
+    # input and keeps nothing, until the first tab leaves the session: then
+    # it opens there by itself.
+    def test_a_second_tab_shows_the_session_read_only_until_the_first_leaves_it(self):
         a, b = (80, 80), (200, 150)
         self.editor.draw('rectangle', a, b)
-        self.expect_screen([element('rectangle', a, b)], 'the first tab goes on')
-        self.assertIn('key alt+r', self.stored())
-        self.editor.page.open(run.server.url)
-        third = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
-        self.addCleanup(third.close)
-        self.assertTrue(third.started(), 'the session opens once the tab that held it has left it')
-        third.pointer = b
-        self.assertEqual(third.wait_for_screen([element('rectangle', a, b)]), '')
+        self.expect_screen([element('rectangle', a, b)], 'the first tab')
+        kept = self.stored()
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        self.addCleanup(other.close)
+        self.assertTrue(other.started(), 'the second tab shows the drawing')
+        self.assertEqual(other.page.wait_until(VIEWING_LINE), IN_ANOTHER_TAB)
+        other.pointer = b
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b)]), '')
+        other.draw('ellipse', (300, 200), (500, 400))
+        other.type(ESC)
+        self.editor.page.call('Page.bringToFront')
+        self.editor.draw('line', (300, 300), (420, 360))
+        self.expect_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))], 'the first goes on')
+        other.pointer = b
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b)]), '', 'the second tab drew nothing')
+        self.assertTrue(other.page.evaluate("document.getElementById('ended').hidden"), 'nor did Esc end it')
+        self.assertTrue(self.stored().startswith(kept))
+        self.assertNotIn('key alt+e', self.stored())
+        self.editor.page.open(run.server.url + '?session=elsewhere')
+        other.page.call('Page.bringToFront')
+        self.assertTrue(other.page.wait_until(STARTED_AGAIN, 15), 'opened by itself once the first tab left it')
+        other.pointer = (420, 360)
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))]),
+                         '')
+        other.draw('ellipse', (300, 40), (500, 200))
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360)),
+                                                element('ellipse', (300, 40), (500, 200))]), '')
+        self.assertIn('key alt+e', session_text(raw_session(other.page, self.name)))
+
+    # "Take it over here" moves the session to the tab that shows it: the
+    # first tab says so, keeps nothing more but shows what it drew, offers
+    # it for download, and takes the session back.
+    def test_take_it_over_here_moves_the_session_and_the_first_tab_takes_it_back(self):
+        self.expect_take_over(self.editor, run.server.url + self.query, self.before_load)
+
+    def expect_take_over(self, first, url, before_load):
+        rectangle, line, ellipse = (element('rectangle', (80, 80), (200, 150)),
+                                    element('line', (300, 300), (420, 360)),
+                                    element('ellipse', (300, 40), (500, 200)))
+        first.draw('rectangle', (80, 80), (200, 150))
+        self.assertEqual(first.wait_for_screen([rectangle]), '')
+        second = EditorPage(run.browser, url, run.pictures, before_load)
+        self.addCleanup(second.close)
+        self.assertTrue(second.started(), 'the second tab shows the drawing')
+        self.assertEqual(second.page.wait_until(VIEWING_LINE), IN_ANOTHER_TAB)
+        first.page.call('Page.bringToFront')
+        first.draw('line', (300, 300), (420, 360))
+        self.assertEqual(first.wait_for_screen([rectangle, line]), '')
+        second.page.call('Page.bringToFront')
+        second.page.click(*second.centre_of('take-over'), 'left')
+        self.assertTrue(second.page.wait_until(STARTED_AGAIN), 'the session opens in the second tab')
+        second.pointer = (420, 360)
+        self.assertEqual(second.wait_for_screen([rectangle, line]), '', 'as the first tab kept it')
+        notice = first.page.wait_until(STOPPED_NOTICE)
+        self.assertIn(f'This tab no longer keeps the session: session "{self.name}": another tab has taken it over',
+                      notice or '')
+        self.assertFalse(first.page.evaluate("document.getElementById('take-back').hidden"))
+        second.draw('ellipse', (300, 40), (500, 200))
+        self.assertEqual(second.wait_for_screen([rectangle, line, ellipse]), '')
+        kept = session_text(raw_session(second.page, self.name))
+        self.assertIn('key alt+e', kept)
+        first.page.call('Page.bringToFront')
+        first.draw('rectangle', (20, 300), (100, 400))
+        self.assertEqual(first.wait_for_screen([rectangle, line, element('rectangle', (20, 300), (100, 400))]), '',
+                         'the first tab keeps what it shows')
+        self.assertEqual(session_text(raw_session(first.page, self.name)), kept, 'and keeps nothing of it')
+        first.page.click(*first.centre_of('take-back'), 'left')
+        self.assertTrue(first.page.wait_until(STARTED_AGAIN), 'the session opens in the first tab again')
+        first.pointer = (500, 200)
+        self.assertEqual(first.wait_for_screen([rectangle, line, ellipse]), '', 'as the second tab kept it')
+        second.page.call('Page.bringToFront')
+        notice = second.page.wait_until(STOPPED_NOTICE)
+        self.assertIn('another tab has taken it over', notice or '')
 
     # Tapped, each tool button types its key on the program's keyboard, as
     # the session shows; the keys stay with the screen. Each button is at
@@ -397,7 +467,13 @@ class Sessions(PageTest):
             self.assertEqual(self.editor.wait_for_picture(replayed_file(path), (500, 400)), '',
                              'the download holds all that is shown')
         self.editor.page.evaluate(EMPTY_LOCAL_STORAGE)
-        self.reopen()
+        self.editor.page.click(*self.editor.centre_of('stopped-another'), 'left')
+        self.assertTrue(self.editor.page.wait_until(f"location.search === '?session={self.name}-2'"
+                                                    " && window.presents.length > 0"), 'another session')
+        self.editor.pointer = (320, 240)
+        self.expect_screen([], 'another session starts empty')
+        self.editor.page.open(run.server.url + self.query)
+        self.start()
         self.editor.pointer = b
         self.expect_screen([element('rectangle', a, b)], 'what was kept before the write failed')
 
@@ -447,6 +523,15 @@ class SessionsWithoutLocks(Sessions):
         self.assertEqual(served.page.evaluate('[isSecureContext, "locks" in navigator]'), [False, False])
         lease = json.loads(served.page.evaluate(f'localStorage.getItem("diagram-lease:{self.name}")') or 'null')
         self.assertEqual(sorted(lease or {}), ['every', 'owner', 'renewed', 'until'])
+
+    # Under a name of this machine that is not localhost, with the lease.
+    def test_on_an_address_that_is_not_secure_a_second_tab_takes_the_session_over(self):
+        url = run.server.url.replace('127.0.0.1', devtools.INSECURE_HOST) + self.query
+        first = EditorPage(run.browser, url, run.pictures)
+        self.addCleanup(first.close)
+        self.assertTrue(first.started())
+        self.assertFalse(first.page.evaluate('"locks" in navigator'))
+        self.expect_take_over(first, url, '')
 
     # A lease that ran out, or that no page wrote, keeps nobody out.
     def test_a_lease_that_ran_out_or_that_no_page_wrote_keeps_nobody_out(self):
@@ -542,9 +627,10 @@ class SessionsWithoutLocks(Sessions):
         self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}", JSON.stringify({{owner: "other",'
                                   ' until: Date.now() + 50000, renewed: Date.now() - 70000, every: 60000}))')
         self.editor.reload()
-        self.assertRegex(self.editor.ended_text() or '',
+        self.assertRegex(self.editor.page.wait_until(VIEWING_LINE) or '',
                          r'^This session was open in another tab of this browser, which has not answered for 7\d s:'
-                         r' it may have closed without letting go of it\. It opens here by itself within [45]\d s,')
+                         r' it may have closed without letting go of it\. This tab shows the session and keeps'
+                         r' nothing; it opens here by itself within [45]\d s,')
 
     # Another tab that takes the lease while this one waits to be sure of
     # it: this one leaves the session to it.
@@ -558,7 +644,7 @@ class SessionsWithoutLocks(Sessions):
                            " until: Date.now() + 8000, renewed: Date.now(), every: 2000})), 50); }; })();")
         other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load + taken_meanwhile)
         self.addCleanup(other.close)
-        self.assertEqual(other.ended_text(), IN_ANOTHER_TAB)
+        self.assertEqual(other.page.wait_until(VIEWING_LINE), IN_ANOTHER_TAB)
 
 
 # Storage that the user's settings refuse to the page, as browsers refuse it
