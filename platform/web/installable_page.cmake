@@ -32,6 +32,16 @@ foreach(size 32 192 512)
   list(APPEND page_icons icon-${size}.png)
 endforeach()
 
+# The pictures of the page that docs/web.md shows, for the browser's
+# install dialog; not kept offline.
+foreach(form desktop phone)
+  add_custom_command(OUTPUT ${page_dir}/screenshot-${form}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/docs/page-${form}.png ${page_dir}/screenshot-${form}.png
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/page-${form}.png
+    VERBATIM)
+  list(APPEND page_screenshots ${page_dir}/screenshot-${form}.png)
+endforeach()
+
 set(kept_files ${page_sources} ${page_icons})
 set(kept_paths ${kept_files})
 list(TRANSFORM kept_paths PREPEND ${page_dir}/)
@@ -47,4 +57,4 @@ add_custom_command(OUTPUT ${worker_source}
   VERBATIM)
 set(worker ${page_dir}/service-worker.js)
 minify_script(${worker_source} ${worker})
-add_custom_target(installable_page ALL DEPENDS ${worker})
+add_custom_target(installable_page ALL DEPENDS ${worker} ${page_screenshots})

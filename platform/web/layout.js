@@ -208,6 +208,8 @@
     // A browser without device-pixel boxes has its CSS sizes alone.
   }
   watchRatio();
+  const touchOnly = navigator.maxTouchPoints > 0 && !matchMedia('(any-pointer: fine)').matches;
+  document.documentElement.classList.toggle('touch-only', touchOnly);
   document.documentElement.classList.add('fitted');
   fitAndSay();
 })();

@@ -1,8 +1,8 @@
 'use strict';
 // The page's own controls around the screen: each acts on the first tap,
-// and the menu holds what is not drawing (the session to and from a file,
-// a new drawing, the picture, the screen's size, full screen) in sight
-// while drawing, at no cost of the screen's room.
+// the menu holds what is not drawing (the session to and from a file, a new
+// drawing, the picture, the screen's size, full screen) in sight while
+// drawing, at no cost of the screen's room, and the help shows on request.
 /* exported PageControls */
 const PageControls = (() => {
   const menu = document.getElementById('menu');
@@ -83,6 +83,22 @@ const PageControls = (() => {
     }
   }
 
+  // The help over the page, on request; closed, the keys go back to the
+  // screen. A plain F1 shows it and never reaches the editor.
+  const help = document.getElementById('help');
+  function showHelp() {
+    closeMenu();
+    if (!help.open) help.showModal();
+  }
+  help.addEventListener('close', () => document.getElementById('canvas').focus());
+  window.addEventListener('keydown', event => {
+    if (event.code !== 'F1' || event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    event.preventDefault();
+    event.stopPropagation();
+    if (!event.repeat) showHelp();
+  }, true);
+
+  onTap(document.getElementById('help-button'), showHelp);
   onTap(menuButton, toggleMenu);
   onTap(fullScreenButton, () => {
     toggleFullScreen();

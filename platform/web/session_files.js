@@ -158,6 +158,13 @@ const SessionFiles = (() => {
       event.preventDefault();
       event.dataTransfer.dropEffect = 'copy';
     });
+    // An installed page opens the session files it is handed (the
+    // manifest's file_handlers: from the file manager).
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(launch => {
+        if (launch.files.length > 0) launch.files[0].getFile().then(open);
+      });
+    }
     document.addEventListener('drop', event => {
       if (event.dataTransfer.files.length === 0) return;
       event.preventDefault();

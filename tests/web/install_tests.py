@@ -16,14 +16,21 @@ ICON_SIDE = 16
 
 
 class Installable(PageTest):
-    # The browser finds an app to install: a manifest with a name, colours
-    # and icons that are the program's own icon square, magnified without
-    # smoothing.
+    # The browser finds an app to install: a manifest with a name, an id,
+    # colours, the session files it opens, pictures of it, and icons that
+    # are the program's own icon square, magnified without smoothing.
     def test_the_page_installs_as_an_app_with_the_icon_the_program_draws(self):
         self.start()
         manifest = self.editor.page.call('Page.getAppManifest')
         self.assertEqual(manifest['errors'], [])
-        self.assertEqual(json.loads(manifest['data'])['name'], 'diagram')
+        data = json.loads(manifest['data'])
+        self.assertEqual(data['name'], 'diagram')
+        self.assertEqual(data['id'], './')
+        self.assertEqual(data['file_handlers'][0]['accept'], {'application/x-diagram-session': ['.diagram']})
+        for shot in data['screenshots']:
+            with self.subTest(shot['src']):
+                width, height, _ = png_rgb(os.path.join(run.page_dir, shot['src']))
+                self.assertEqual(f'{width}x{height}', shot['sizes'])
         self.assertEqual(self.editor.page.call('Page.getInstallabilityErrors')['installabilityErrors'], [])
         with open(os.path.join(TOP, 'packaging', 'icon.script')) as file:
             screen = replayed(file.read())

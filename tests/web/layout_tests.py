@@ -158,7 +158,7 @@ class Layout(PageTest):
 
     # A maximised window on a 1920x1080 screen has no room for scale 2:
     # the screen fills it rather than show at scale 1; the user's choice of
-    # whole pixels or fill stays with the page.
+    # whole pixels or fill stays with the page, and says what it does.
     def test_the_screen_fills_where_no_whole_scale_comes_near_and_the_users_choice_is_kept(self):
         self.set_metrics(1920, 930)
         self.start()
@@ -166,7 +166,10 @@ class Layout(PageTest):
         fill = self.layout()[3]
         self.assertGreater(fill[3], 900, 'the screen fills the window\'s height')
         self.assertEqual(self.fit_pressed(), 'true')
-        for choice, height in (('whole', 480), ('fill', fill[3])):
+        for choice, height, said in (
+                ('whole', 480, r'^Off: 1x1 device pixels for each screen pixel; on, the screen 9\d % larger\.$'),
+                ('fill', fill[3], r'^On: as large as the window allows, some pixels a device pixel wider than others;'
+                                  r' off, 1x1 device pixels for each screen pixel\.$')):
             with self.subTest(choice):
                 self.editor.choose('fit')
                 self.assertEqual(self.layout()[3][3], height)
@@ -174,6 +177,8 @@ class Layout(PageTest):
                 self.start()
                 self.assertEqual(self.layout()[3][3], height, 'the choice kept after a reload')
                 self.assertEqual(self.fit_pressed(), 'true' if choice == 'fill' else 'false')
+                self.assertRegex(self.editor.page.evaluate("document.getElementById('fit-said').textContent"), said,
+                                 'the choice says what it does here')
         self.assertEqual(self.editor.page.evaluate("getComputedStyle(document.getElementById('canvas')).imageRendering"),
                          'pixelated')
 

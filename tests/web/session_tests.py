@@ -907,6 +907,12 @@ class KeptDrawing(PageTest):
         self.expect_screen([element('rectangle', a, b), element('line', (10, 10), (60, 40))], 'the editor goes on')
         self.editor.choose('new-drawing', tap=True)
         self.assertTrue(self.editor.page.evaluate(menu_open), 'one tap only asks')
+        boxes = self.editor.page.evaluate(
+            "[...document.querySelectorAll('#menu button')].filter(b => b.checkVisibility()).map(b => {"
+            " const r = b.getBoundingClientRect(); return [b.id, r.top, r.bottom, r.height]; })")
+        for (name, _, bottom, height), (_, next_top, _, _) in zip(boxes, boxes[1:] + [[None, 1e9, 0, 0]]):
+            self.assertGreaterEqual(height, 44, f'{name} is touch-sized')
+            self.assertGreaterEqual(next_top - bottom, 8, f'{name} stands apart from the next')
         self.editor.page.tap(*self.editor.centre_of('new-drawing-sure'))
         self.editor.browser.wait_for_event('Page.loadEventFired', self.editor.page.session)
         self.start()

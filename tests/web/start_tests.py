@@ -16,6 +16,7 @@ import devtools
 from editor_page import ALT_L, ESC, FINGER, EditorPage, PageServer, element, png_rgb
 from page_server import RevalidatedHandler
 from page_case import PageTest, program_icon, run
+from session_storage import raw_session, session_text
 
 
 TITLE = 'diagram: lines, rectangles and ellipses on a DOS-era screen'
@@ -85,6 +86,48 @@ DROPPED_PARTWAY = r'''
 '''
 
 
+class Help(PageTest):
+    # "?" and F1 show the help over the page, saying how to draw, select,
+    # move and reshape, that Esc alone clears the selection and that Esc
+    # with no tool ends the editor with the drawing kept. Closed by its
+    # button or Esc, it leaves the keys with the screen; the editor hears
+    # neither F1 nor that Esc.
+    def test_the_help_shows_on_request_and_says_how_to_draw_select_and_end(self):
+        self.start()
+        page = self.editor.page
+        shown = "document.getElementById('help').open"
+        page.tap(*self.editor.centre_of('help-button'))
+        self.assertTrue(page.wait_until(shown), 'the button showed the help')
+        text = page.evaluate("document.getElementById('help').innerText")
+        for words in ('A tool makes one element, then puts itself away', 'drag a yellow handle to reshape',
+                      'the only way to clear it', 'With no tool, Esc ends the editor; the drawing is kept',
+                      "give Alt+E to the browser's own menu"):
+            self.assertIn(words, text)
+        page.click(*self.editor.centre_of('help-close'), 'left')
+        self.assertTrue(page.wait_until(f'!{shown}'), 'closed')
+        self.assertEqual(page.evaluate('document.activeElement.id'), 'canvas')
+        page.key('F1', 'F1', 112)
+        self.assertTrue(page.wait_until(shown), 'F1 showed the help')
+        page.key('Escape', 'Escape', 27)
+        self.assertTrue(page.wait_until(f'!{shown}'), 'Esc closed it')
+        self.editor.draw('rectangle', (100, 100), (200, 150))
+        self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the editor goes on')
+        self.assertEqual([line for line in session_text(raw_session(page, 'drawing')).splitlines()
+                          if line.startswith('key')], ['key alt+r'])
+
+    # On a touch screen with no mouse (a phone, a tablet), the keys' hints go.
+    def test_a_touch_only_device_shows_no_key_hints(self):
+        self.start()
+        hints = ("[document.getElementById('keys'), ...document.querySelectorAll('#tools kbd')]"
+                 ".filter(hint => hint.checkVisibility()).length")
+        self.assertEqual(self.editor.page.evaluate(hints), 5, 'the keys line and the key of each drawing tool')
+        self.editor.page.call('Emulation.setTouchEmulationEnabled', enabled=True, maxTouchPoints=5)
+        self.editor.page.call('Emulation.setEmulatedMedia', features=[{'name': 'any-pointer', 'value': 'coarse'}])
+        self.editor.reload()
+        self.start()
+        self.assertEqual(self.editor.page.evaluate(hints), 0)
+
+
 class ApplePlatform(PageTest):
     # As Safari (no userAgentData) and Chrome on a Mac say it.
     before_load = ("Object.defineProperty(navigator, 'platform', {get: () => 'MacIntel'});"
@@ -94,8 +137,10 @@ class ApplePlatform(PageTest):
     def test_on_apple_platforms_the_alt_key_is_called_option(self):
         self.start()
         self.assertEqual(self.editor.page.evaluate(
-            "[...document.querySelectorAll('kbd')].map(key => key.textContent).filter(text => text.includes('+'))"),
+            "[...document.querySelectorAll('#panel kbd')].map(key => key.textContent).filter(text => text.includes('+'))"),
             ['Option+L', 'Option+R', 'Option+E', 'Option+S', 'Option+Enter'])
+        self.assertFalse(self.editor.page.evaluate("document.getElementById('help').textContent.includes('Alt+')"),
+                         'the help too')
         self.editor.page.tap(*self.editor.centre_of('tool-rectangle'))
         self.editor.pointing = FINGER
         self.editor.drag_to((100, 100), (200, 150))
