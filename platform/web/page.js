@@ -232,6 +232,11 @@ function viewSession(session, held) {
   SessionStore.view(session).then(store => {
     showViewing(held.message);
     startProgram(session, store, true);
+    // Shown anew when the user comes back to it, where the other tab drew
+    // meanwhile.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'visible' && store.changed()) window.location.reload();
+    });
   }, () => {
     SessionFiles.refused(session, true);
     showEnd(held.message, false);

@@ -29,9 +29,9 @@ const SessionLock = (() => {
   const HiddenRenewMs = 60000; // as long as a hidden tab's timers may sleep
   const SettleMs = 200; // for a tab that took the lease at the same moment
   const OverdueMs = 5000; // a renewal this late: the tab may be gone
-  const InOtherTab = 'This session is open in another tab of this browser: this tab shows it as it was when it' +
-    ' opened, and keeps nothing. "Take it over here" moves the session to this tab; it also opens here by itself' +
-    ' once that tab has let go of it.';
+  const InOtherTab = 'This session is open in another tab of this browser: this tab shows it as that tab had kept' +
+    ' it when you last came here, and keeps nothing. "Take it over here" moves the session to this tab; it also' +
+    ' opens here by itself once that tab has let go of it.';
 
   class SessionHeld extends Error {}
 

@@ -509,9 +509,13 @@ const SessionStore = (() => {
   }
 
   // The session that another tab has, to be shown as it is now: the
-  // editor checks it as it opens it.
+  // editor checks it as it opens it. changed() is true once that tab has
+  // written to it since.
   async function view(name) {
-    return trial(await storedText(name));
+    const seen = localStorage.getItem(openKey(name));
+    const shown = trial(await storedText(name));
+    shown.changed = () => localStorage.getItem(openKey(name)) !== seen;
+    return shown;
   }
 
   return {

@@ -41,9 +41,9 @@ EMPTY_LOCAL_STORAGE = ("for (const key of Object.keys(localStorage))"
                        " if (key.startsWith('filler-')) localStorage.removeItem(key)")
 
 
-IN_ANOTHER_TAB = ('This session is open in another tab of this browser: this tab shows it as it was when it opened,'
-                  ' and keeps nothing. "Take it over here" moves the session to this tab; it also opens here by itself'
-                  ' once that tab has let go of it.')
+IN_ANOTHER_TAB = ('This session is open in another tab of this browser: this tab shows it as that tab had kept it'
+                  ' when you last came here, and keeps nothing. "Take it over here" moves the session to this tab; it'
+                  ' also opens here by itself once that tab has let go of it.')
 
 # The line over a tab that shows a session another tab has, once it shows.
 VIEWING_LINE = "!document.getElementById('viewing').hidden && document.getElementById('viewing-said').textContent"
@@ -204,9 +204,9 @@ class Sessions(PageTest):
         steps = [line for line in kept if line.split(' ')[0] != 'wait']
         self.assertEqual(steps[-2:], [f'move {end[0]} {end[1]}', 'up left'], kept[-6:])
 
-    # A second tab shows the session as the first has kept it, takes no
-    # input and keeps nothing, until the first tab leaves the session: then
-    # it opens there by itself.
+    # A second tab shows the session as the first has kept it, anew each
+    # time the user comes back to it, takes no input and keeps nothing,
+    # until the first tab leaves the session: then it opens there by itself.
     def test_a_second_tab_shows_the_session_read_only_until_the_first_leaves_it(self):
         a, b = (80, 80), (200, 150)
         self.editor.draw('rectangle', a, b)
@@ -228,6 +228,11 @@ class Sessions(PageTest):
         self.assertTrue(other.page.evaluate("document.getElementById('ended').hidden"), 'nor did Esc end it')
         self.assertTrue(self.stored().startswith(kept))
         self.assertNotIn('key alt+e', self.stored())
+        other.page.call('Page.bringToFront')
+        other.pointer = (420, 360)
+        self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))]),
+                         '', 'shown anew on coming back to the tab')
+        self.assertFalse(other.page.evaluate("document.getElementById('viewing').hidden"))
         self.editor.page.open(run.server.url + '?session=elsewhere')
         other.page.call('Page.bringToFront')
         self.assertTrue(other.page.wait_until(STARTED_AGAIN, 15), 'opened by itself once the first tab left it')
@@ -259,9 +264,10 @@ class Sessions(PageTest):
         first.draw('line', (300, 300), (420, 360))
         self.assertEqual(first.wait_for_screen([rectangle, line]), '')
         second.page.call('Page.bringToFront')
+        second.pointer = (420, 360)
+        self.assertEqual(second.wait_for_screen([rectangle, line]), '', 'shown anew on coming back to the tab')
         second.page.click(*second.centre_of('take-over'), 'left')
         self.assertTrue(second.page.wait_until(STARTED_AGAIN), 'the session opens in the second tab')
-        second.pointer = (420, 360)
         self.assertEqual(second.wait_for_screen([rectangle, line]), '', 'as the first tab kept it')
         notice = first.page.wait_until(STOPPED_NOTICE)
         self.assertIn(f'This tab no longer keeps the session: session "{self.name}": another tab has taken it over',
