@@ -159,8 +159,10 @@ Result<void> savePixels(const Pixels& picture, const std::string& path) {
 
 }  // namespace
 
-Result<void> savePng(const Framebuffer& picture, const std::string& path) {
-  return savePixels(pixelsOf(picture), path);
+Result<void> savePng(const Framebuffer& picture, const std::string& path, const PngForm& form) {
+  const Result<std::unique_ptr<OutputFile>> file = openOutputFile(path);
+  if (!file) return file.failure();
+  return savePng(picture, **file, form);
 }
 
 Result<void> savePng(const Framebuffer& picture, OutputFile& file, const PngForm& form) {

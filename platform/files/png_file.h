@@ -37,7 +37,7 @@ struct PngForm {
 // path only once the new one is complete and on the disk (see
 // ReplacementFile), and never replaces what is no regular file (see
 // openOutputFile).
-Result<void> savePng(const Framebuffer& picture, const std::string& path);
+Result<void> savePng(const Framebuffer& picture, const std::string& path, const PngForm& form = {});
 // Into file, committed once whole.
 Result<void> savePng(const Framebuffer& picture, OutputFile& file, const PngForm& form = {});
 // Only a picture that savePng could have written is read; picture changes

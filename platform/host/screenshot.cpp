@@ -1,6 +1,7 @@
 #include "platform/host/screenshot.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -172,10 +173,12 @@ Result<SavedPicture> saveScreenshot(const Framebuffer& picture, const std::vecto
 Result<SavedPicture> saveDrawing(const Framebuffer& screen, const DrawingCopy& copy,
                                  const std::vector<std::string>& folders, const std::tm& time) {
   return saveInFolders(folders, time, {".png", ".svg"}, [&](const std::string& path) -> Result<void> {
-    if (Result<void> saved = saveText(copy.svg, withExtension(path, ".svg")); !saved) return saved;
-    const Result<std::unique_ptr<OutputFile>> file = openOutputFile(path);
-    if (!file) return file.failure();
-    return savePng(screen, **file, {1, copy.session});
+    const std::string svg = withExtension(path, ".svg");
+    if (Result<void> saved = saveText(copy.svg, svg); !saved) return saved;
+    Result<void> saved = savePng(screen, path, {1, copy.session});
+    // Both or neither: the user is told that the drawing was not saved.
+    if (!saved) ::unlink(svg.c_str());
+    return saved;
   });
 }
 

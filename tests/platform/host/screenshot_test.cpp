@@ -210,4 +210,18 @@ TEST(Screenshot, AFileSizeLimitKeepsThePictureFromEveryFolder) {
   EXPECT_TRUE(namesIn(second).empty());
 }
 
+// The SVG and the PNG are saved together or not at all: a PNG that cannot
+// be written takes the SVG written before it along.
+TEST(Screenshot, ADrawingWhosePngCannotBeWrittenLeavesNoSvgBehind) {
+  const std::string folder = scratchPath("drawing");
+  std::filesystem::create_directories(folder);
+  platform::DrawingCopy copy;
+  copy.svg = "<svg/>\n";
+  const FileSizeLimit limit(64);
+  const auto saved = platform::saveDrawing(pictureWithDot(3), copy, {folder}, someSecond());
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.reason(), "cannot write " + folder + "/diagram-2026-12-26-061810.png: File too large");
+  EXPECT_TRUE(namesIn(folder).empty());
+}
+
 }  // namespace
