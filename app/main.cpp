@@ -10,12 +10,12 @@
 #include "app/picture_drawing.h"
 #include "app/process_start.h"
 #include "app/program.h"
+#include "platform/host/desktop_options.h"
 #include "platform/runtime.h"
 #include "platform/session/printable.h"
 #include "platform/session/session_file.h"
 #include "platform/session/session_recorder.h"
 #include "platform/window/window_help.h"
-#include "platform/window/window_host.h"
 #include "platform/window/window_message.h"
 
 // The editor in a window; diagram --help tells the options.
@@ -79,7 +79,7 @@ struct SessionChoice {
 // The options into the window's, and the session's path; the reason when
 // one cannot be used. A file named alone is the session, as a desktop's file
 // manager opens one.
-std::string take(const ProgramCommandLine::Reading& reading, platform::WindowOptions& window,
+std::string take(const ProgramCommandLine::Reading& reading, platform::DesktopOptions& window,
                  SessionChoice& choice) {
   std::string& session = choice.path;
   if (reading.operands.size() > 1) return "unexpected argument \"" + reading.operands[1] + "\"";
@@ -162,7 +162,7 @@ void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::Session
 // Reads the session so far, which the window replays before anything is
 // shown, and keeps the file open to append to; a file made for it goes again
 // when no window opens. Returns why it cannot be used; empty when it can.
-std::string openSession(SessionChoice& choice, platform::WindowOptions& options) {
+std::string openSession(SessionChoice& choice, platform::DesktopOptions& options) {
   std::string path = choice.path;
   const bool fromPicture = !path.empty() && picture_drawing::isPicture(path);
   if (fromPicture) {
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
   if (const auto status = Arguments.answer(reading)) return *status;
   if (asked(reading, Keys)) return showKeys();
-  platform::WindowOptions options;
+  platform::DesktopOptions options;
   options.help = [] { platform::openHelpWindow("/proc/self/exe"); };
   SessionChoice session;
   if (const std::string wrong = take(reading, options, session); !wrong.empty())

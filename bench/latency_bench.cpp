@@ -84,7 +84,7 @@ void report(int selected, bool recorded, const std::vector<Sample>& samples) {
 int main(int argc, char** argv) {
   const int selected = argc > 1 ? std::clamp(std::atoi(argv[1]), 0, BenchSession::MaxGridElements) : 1;
   const int events = argc > 2 ? std::max(1, std::atoi(argv[2])) : 200;
-  platform::WindowOptions options;
+  platform::DesktopOptions options;
   if (argc > 3) {
     platform::SessionText contents;
     auto file = platform::SessionFile::open(argv[3], contents);

@@ -163,7 +163,7 @@ int fittingScale(int asked) {
 
 }  // namespace
 
-WindowHost::WindowHost(WindowOptions options)
+WindowHost::WindowHost(DesktopOptions options)
     : PacedHost(std::move(options.session)),
       scale_(options.scale),
       fullScreen_(options.fullScreen),
@@ -327,6 +327,6 @@ void WindowHost::showNotice(Notice about, const std::string& text) {
 // Closing the window ends the program at once.
 void WindowHost::quit() { endBy("closing the window"); }
 
-void useWindowHost(WindowOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }
+void useWindowHost(DesktopOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }
 
 }  // namespace platform

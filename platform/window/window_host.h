@@ -24,14 +24,12 @@ namespace platform {
 
 class WindowPresenter;
 
-using WindowOptions = DesktopOptions;
-
 // The screen in a real window: SDL events handed to the loop at its pace,
 // the picture presented when it changed, and a wait for input once the loop
 // has nothing left to notice.
 class WindowHost final : public PacedHost {
  public:
-  explicit WindowHost(WindowOptions options = {});
+  explicit WindowHost(DesktopOptions options = {});
   ~WindowHost() override;
 
   void screenChanged() override;
@@ -92,6 +90,6 @@ class WindowHost final : public PacedHost {
 
 // Installs the host that shows the screen in a real window (SDL2). Without a
 // display, initgraph fails with the reason.
-void useWindowHost(WindowOptions options = {});
+void useWindowHost(DesktopOptions options = {});
 
 }  // namespace platform
