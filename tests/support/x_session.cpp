@@ -155,7 +155,10 @@ std::optional<XWindow> XSession::waitForWindowOf(pid_t pid, Clock::time_point de
   placement_.reset();
   while (Clock::now() < deadline) {
     if (!compositor_) {
-      if (const auto found = findWindowOf(DefaultRootWindow(display_), static_cast<unsigned long>(pid))) {
+      const auto ofProcess = [&](XWindow window) {
+        return pidOf(display_, window) == static_cast<unsigned long>(pid);
+      };
+      if (const auto found = findWindow(DefaultRootWindow(display_), ofProcess)) {
         return found;
       }
     } else if (const auto output = outputWindow();
@@ -286,17 +289,18 @@ void XSession::moveWindow(XWindow output, const Placement& where, int by) {
   }
 }
 
-std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid) {
+// The first window below parent, depth first, that is viewable and wanted.
+std::optional<XWindow> XSession::findWindow(XWindow parent, const std::function<bool(XWindow)>& wanted) {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
   std::optional<XWindow> found;
   for (unsigned i = 0; i < count && !found; ++i) {
-    if (pidOf(display_, children[i]) == pid && viewable(display_, children[i])) {
+    if (viewable(display_, children[i]) && wanted(children[i])) {
       found = children[i];
     } else {
-      found = findWindowOf(children[i], pid);
+      found = findWindow(children[i], wanted);
     }
   }
   if (children != nullptr) XFree(children);
@@ -305,27 +309,11 @@ std::optional<XWindow> XSession::findWindowOf(XWindow parent, unsigned long pid)
 
 std::optional<XWindow> XSession::waitForWindowTitled(const std::string& title, Clock::time_point deadline) {
   for (;;) {
-    if (const auto found = findWindowTitled(DefaultRootWindow(display_), title)) return found;
+    const auto titled = [&](XWindow window) { return this->title(window) == title; };
+    if (const auto found = findWindow(DefaultRootWindow(display_), titled)) return found;
     if (Clock::now() >= deadline) return std::nullopt;
     std::this_thread::sleep_for(PollInterval);
   }
-}
-
-std::optional<XWindow> XSession::findWindowTitled(XWindow parent, const std::string& title) {
-  Window root = 0, up = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
-  std::optional<XWindow> found;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    if (viewable(display_, children[i]) && this->title(children[i]) == title) {
-      found = children[i];
-    } else {
-      found = findWindowTitled(children[i], title);
-    }
-  }
-  if (children != nullptr) XFree(children);
-  return found;
 }
 
 WindowGeometry XSession::geometry(XWindow window) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -127,8 +128,7 @@ class XSession final {
       : display_(display), compositor_(compositor), framed_(framed) {}
   WindowGeometry geometryOf(XWindow window);
   std::optional<WindowImage> captureOf(XWindow window, int left, int top, int width, int height);
-  std::optional<XWindow> findWindowOf(XWindow parent, unsigned long pid);
-  std::optional<XWindow> findWindowTitled(XWindow parent, const std::string& title);
+  std::optional<XWindow> findWindow(XWindow parent, const std::function<bool(XWindow)>& wanted);
   std::optional<XWindow> outputWindow();
   void bringPointerIn(XWindow output);
   // The compositor shows its background, not a program's window.
