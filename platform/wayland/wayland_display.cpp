@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <viewporter.h>
 #include <wayland-client.h>
+#include <xdg-decoration-unstable-v1.h>
+#include <xdg-shell.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -48,6 +50,9 @@ void outputScale(void* data, wl_output* /*output*/, std::int32_t factor) {
   static_cast<WaylandOutput*>(data)->scale = std::max(1, factor);
 }
 
+// The compositor asks whether the program still answers.
+void ping(void* /*data*/, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
+
 // The output's version sends no names.
 const wl_output_listener OutputListener = [] {
   wl_output_listener listener{};
@@ -75,6 +80,8 @@ Result<std::unique_ptr<WaylandDisplay>> WaylandDisplay::connect() {
 
 WaylandDisplay::~WaylandDisplay() {
   for (const auto& output : outputs_) wl_output_destroy(output->output);
+  if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
+  if (shell_ != nullptr) xdg_wm_base_destroy(shell_);
   if (fractionalScale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
   if (viewporter_ != nullptr) wp_viewporter_destroy(viewporter_);
   if (seat_ != nullptr) wl_seat_destroy(seat_);
@@ -92,7 +99,7 @@ Result<void> WaylandDisplay::bindGlobals() {
   wl_registry_add_listener(registry_, &Listener, this);
   if (!roundTrip() || !roundTrip()) return Failure{lostReason()};
   if (compositor_ == nullptr) return Failure{"the Wayland compositor offers no wl_compositor of version 4"};
-  if (!shell_) return Failure{"the Wayland compositor offers no xdg_wm_base: it makes no windows"};
+  if (shell_ == nullptr) return Failure{"the Wayland compositor offers no xdg_wm_base: it makes no windows"};
   if (shm_ == nullptr)
     return Failure{"the Wayland compositor offers no wl_shm to show the window's pictures"};
   if (seat_ == nullptr) return Failure{"the Wayland compositor has no seat: no pointer and no keyboard"};
@@ -112,8 +119,13 @@ void WaylandDisplay::global(void* data, wl_registry* registry, std::uint32_t nam
     static constexpr wl_seat_listener SeatListener = {seatCapabilities, seatName};
     self->seat_ = bind<wl_seat>(registry, name, &wl_seat_interface, version, SeatVersion);
     wl_seat_add_listener(self->seat_, &SeatListener, self);
-  } else if (named == "xdg_wm_base") {
-    self->shell_ = true;
+  } else if (named == xdg_wm_base_interface.name) {
+    static constexpr xdg_wm_base_listener ShellListener = {ping};
+    self->shell_ = bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+    xdg_wm_base_add_listener(self->shell_, &ShellListener, nullptr);
+  } else if (named == zxdg_decoration_manager_v1_interface.name) {
+    self->decorations_ =
+        bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
   } else if (named == wp_viewporter_interface.name) {
     self->viewporter_ = bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
   } else if (named == wp_fractional_scale_manager_v1_interface.name) {

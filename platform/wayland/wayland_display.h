@@ -16,6 +16,8 @@ struct wl_seat;
 struct wl_output;
 struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
+struct xdg_wm_base;
+struct zxdg_decoration_manager_v1;
 
 namespace platform {
 
@@ -50,6 +52,9 @@ class WaylandDisplay final {
   void onSeatCapabilities(std::function<void(std::uint32_t)> call);
   wp_viewporter* viewporter() const { return viewporter_; }
   wp_fractional_scale_manager_v1* fractionalScale() const { return fractionalScale_; }
+  xdg_wm_base* shell() const { return shell_; }
+  // Null where the compositor draws no frames around windows.
+  zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   const std::vector<std::unique_ptr<WaylandOutput>>& outputs() const { return outputs_; }
   // REQUIRES: output is one of outputs(); null otherwise.
   const WaylandOutput* outputOf(const wl_output* output) const;
@@ -87,7 +92,8 @@ class WaylandDisplay final {
   wp_fractional_scale_manager_v1* fractionalScale_ = nullptr;
   std::uint32_t capabilities_ = 0;
   std::function<void(std::uint32_t)> onCapabilities_;
-  bool shell_ = false;  // xdg_wm_base, which windows need
+  xdg_wm_base* shell_ = nullptr;
+  zxdg_decoration_manager_v1* decorations_ = nullptr;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/host/window_tool_hint.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_presenter.h"
+#include "platform/wayland/wayland_shell_window.h"
 #include "platform/wayland/wayland_wake.h"
 
 namespace platform {
@@ -92,9 +93,7 @@ Result<void> WaylandHost::openWindow() {
   display_->onSeatCapabilities([this](std::uint32_t capabilities) { seatCapabilities(capabilities); });
   makeSurface();
   chooseSize();
-  makeFrame();
-  while (!configured_ && decorFailure().empty() && display_->roundTrip()) {
-  }
+  makeWindow();
   if (!decorFailure().empty()) return Failure{"libdecor: " + decorFailure()};
   if (display_->lost()) return Failure{display_->lostReason()};
   framebuffer_ = Framebuffer{};
@@ -122,6 +121,42 @@ void WaylandHost::makeSurface() {
     fractional_ = wp_fractional_scale_manager_v1_get_fractional_scale(display_->fractionalScale(), surface_);
     wp_fractional_scale_v1_add_listener(fractional_, &FractionListener, this);
   }
+}
+
+// The window is the compositor's to frame where it can, or needs no frame in
+// full screen; otherwise libdecor's frame, whose title bar costs megabytes.
+void WaylandHost::makeWindow() {
+  shell_ = std::make_unique<WaylandShellWindow>(
+      *display_, surface_, appId(), fullScreen_,
+      [this](const WaylandShellWindow::Configure& c) { resized(c); }, [this] { closeAsked_ = true; });
+  while (!shell_->configured() && display_->roundTrip()) {
+  }
+  if (shell_->configured() && shell_->needsNoFrame()) {
+    frameWanted_ = false;
+    notice_.showWith([this](const std::string& title) { shell_->title(title); });
+    return;
+  }
+  shell_.reset();
+  frameWanted_ = false;
+  configured_ = false;
+  makeFrame();
+  while (!configured_ && decorFailure().empty() && display_->roundTrip()) {
+  }
+}
+
+// Out of full screen without the compositor's frame: the window is made again
+// in libdecor's, shown anew.
+void WaylandHost::frameTheWindow() {
+  frameWanted_ = false;
+  shell_.reset();
+  wl_surface_attach(surface_, nullptr, 0, 0);
+  wl_surface_commit(surface_);
+  configured_ = false;
+  makeFrame();
+  while (!configured_ && decorFailure().empty() && display_->roundTrip()) {
+  }
+  presenter_->showAnew();
+  present();
 }
 
 void WaylandHost::makeFrame() {
@@ -175,6 +210,7 @@ void WaylandHost::chooseSize() {
 void WaylandHost::closeHostScreen() {
   notice_.showWith(nullptr);
   presenter_.reset();
+  shell_.reset();
   if (frame_ != nullptr) libdecor_frame_unref(frame_);
   if (decor_ != nullptr) libdecor_unref(decor_);
   if (fractional_ != nullptr) wp_fractional_scale_v1_destroy(fractional_);
@@ -228,6 +264,7 @@ bool WaylandHost::wait(int timeoutMilliseconds) {
   endIfSignalled();
   if (display_->lost()) endBy("losing the Wayland compositor");
   if (closeAsked_) endBy("closing the window");
+  if (frameWanted_) frameTheWindow();
   return came;
 }
 
@@ -281,7 +318,9 @@ void WaylandHost::showNotice(Notice about, const std::string& text) {
 }
 
 void WaylandHost::toggleFullScreen() {
-  if (fullScreen_) {
+  if (shell_) {
+    shell_->fullScreen(!fullScreen_);
+  } else if (fullScreen_) {
     libdecor_frame_unset_fullscreen(frame_);
   } else {
     libdecor_frame_set_fullscreen(frame_, nullptr);
@@ -298,25 +337,39 @@ void WaylandHost::frameConfigure(libdecor_frame* frame, libdecor_configuration* 
     height = self->floatingHeight_;
   }
   libdecor_window_state state = LIBDECOR_WINDOW_STATE_NONE;
-  if (libdecor_configuration_get_window_state(configuration, &state))
-    self->fullScreen_ = (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0;
+  const bool stated = libdecor_configuration_get_window_state(configuration, &state);
   // By the state asked for now: libdecor's own answer is the last one's,
   // by which the output's size would become the window's after full screen.
   constexpr int Fitted = LIBDECOR_WINDOW_STATE_FULLSCREEN | LIBDECOR_WINDOW_STATE_MAXIMIZED |
                          LIBDECOR_WINDOW_STATE_TILED_LEFT | LIBDECOR_WINDOW_STATE_TILED_RIGHT |
                          LIBDECOR_WINDOW_STATE_TILED_TOP | LIBDECOR_WINDOW_STATE_TILED_BOTTOM;
-  if ((state & Fitted) == 0) {
-    self->floatingWidth_ = width;
-    self->floatingHeight_ = height;
-  }
   libdecor_state* size = libdecor_state_new(width, height);
   libdecor_frame_commit(frame, size, configuration);
   libdecor_state_free(size);
-  self->configured_ = true;
-  if (width == self->width_ && height == self->height_) return;
-  self->width_ = width;
-  self->height_ = height;
-  self->refit();
+  self->resized({width, height, stated ? (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0 : self->fullScreen_,
+                 (state & Fitted) != 0});
+}
+
+void WaylandHost::resized(const WaylandShellWindow::Configure& configure) {
+  int width = configure.width;
+  int height = configure.height;
+  if (width <= 0 || height <= 0) {
+    width = floatingWidth_;
+    height = floatingHeight_;
+  }
+  fullScreen_ = configure.fullScreen;
+  if (!configure.fitted) {
+    floatingWidth_ = width;
+    floatingHeight_ = height;
+  }
+  configured_ = true;
+  // Out of full screen, a window the compositor draws no frame for needs
+  // libdecor's, once the events are handled.
+  if (shell_ && shell_->configured() && !shell_->needsNoFrame()) frameWanted_ = true;
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  refit();
 }
 
 void WaylandHost::frameClose(libdecor_frame* /*frame*/, void* data) {

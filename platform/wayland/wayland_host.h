@@ -10,6 +10,7 @@
 #include "platform/host/paced_host.h"
 #include "platform/host/window_notice.h"
 #include "platform/wayland/wayland_keyboard.h"
+#include "platform/wayland/wayland_shell_window.h"
 
 struct wl_array;
 struct wl_seat;
@@ -55,7 +56,11 @@ class WaylandHost final : public PacedHost {
 
   Result<void> openWindow();
   void makeSurface();
+  void makeWindow();
   void makeFrame();
+  void frameTheWindow();
+  // The compositor's configure, from either kind of window.
+  void resized(const WaylandShellWindow::Configure& configure);
   // Handles what came within the timeout (negative: none), then ends the
   // program if that asked for it. True when something came.
   bool wait(int timeoutMilliseconds);
@@ -117,6 +122,8 @@ class WaylandHost final : public PacedHost {
   wl_surface* surface_ = nullptr;
   wp_viewport* viewport_ = nullptr;
   wp_fractional_scale_v1* fractional_ = nullptr;
+  std::unique_ptr<WaylandShellWindow> shell_;
+  bool frameWanted_ = false;
   libdecor* decor_ = nullptr;
   libdecor_frame* frame_ = nullptr;
   wl_pointer* pointer_ = nullptr;

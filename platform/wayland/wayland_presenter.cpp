@@ -44,6 +44,14 @@ void WaylandPresenter::resize(int width, int height) {
   for (auto& buffer : buffers_) buffer.reset();
 }
 
+void WaylandPresenter::showAnew() {
+  if (frame_ != nullptr) wl_callback_destroy(frame_);
+  frame_ = nullptr;
+  whole_ = true;
+  dirty_ = true;
+  for (auto& buffer : buffers_) buffer.reset();
+}
+
 Result<WaylandBuffer*> WaylandPresenter::freeBuffer() {
   for (auto& buffer : buffers_) {
     if (!buffer) {

@@ -38,6 +38,9 @@ class WaylandPresenter final {
   void resize(int width, int height);
   int width() const { return width_; }
   int height() const { return height_; }
+  // The surface lost its picture (it was shown anew): the next present
+  // shows everything, at once.
+  void showAnew();
   // The compositor has shown the last picture: the next may go.
   bool ready() const { return frame_ == nullptr; }
   // Shows the screen's damage, with mouse's cursor on it, and clears it;
