@@ -10,7 +10,6 @@
 #include <ctime>
 
 #include "platform/files/counted_name.h"
-#include "platform/files/temporary_file.h"
 #include "platform/host/environment.h"
 
 namespace default_drawing {
@@ -48,10 +47,12 @@ platform::Result<void> makeFolders(const std::string& folder) {
   }
 }
 
-std::string datedName(const std::tm& time, int attempt) {
+// Beside path, under its name with the date and time: drawing.diagram gives
+// drawing-2027-01-03-091500.diagram.
+std::string datedName(const std::string& path, const std::tm& time, int attempt) {
   char stamp[40];
   std::strftime(stamp, sizeof stamp, "-%Y-%m-%d-%H%M%S", &time);
-  return platform::countedName(std::string(Stem) + stamp, attempt, Extension);
+  return platform::besideName(path, stamp, attempt);
 }
 
 }  // namespace
@@ -71,12 +72,11 @@ platform::Result<std::string> path() {
 }
 
 platform::Result<std::string> putAside(const std::string& path) {
-  const std::string beside = platform::folderOf(path);
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
-    const std::string aside = beside + datedName(local, attempt);
+    const std::string aside = datedName(path, local, attempt);
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno != EEXIST) return platform::systemFailure();
   }

@@ -18,9 +18,9 @@ platform::Result<std::string> folder();
 // The session file's path there.
 platform::Result<std::string> path();
 
-// Moves the file at path aside to a name beside it with the local date and
-// time (a count added when that is taken), never over another file; returns
-// the new path.
+// Moves the file at path aside to its name with the local date and time
+// before its extension (a count added when that is taken), never over
+// another file; returns the new path.
 platform::Result<std::string> putAside(const std::string& path);
 
 }  // namespace default_drawing

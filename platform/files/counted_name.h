@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -16,6 +17,19 @@ inline std::string countedName(std::string stem, int count, std::string_view ext
   }
   stem += extension;
   return stem;
+}
+
+// The count-th try at a name beside path with suffix after its stem, before
+// its extension: s.session and "-kept" give s-kept.session, then
+// s-kept-2.session and on; a name without an extension ends in the suffix.
+inline std::string besideName(const std::string& path, std::string_view suffix, int count) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= start) dot = path.size();
+  std::string stem = path.substr(0, dot);
+  stem += suffix;
+  return countedName(std::move(stem), count, std::string_view(path).substr(dot));
 }
 
 }  // namespace platform

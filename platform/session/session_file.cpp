@@ -43,15 +43,6 @@ std::string whereLinksLead(std::string path) {
   return path;
 }
 
-// A name beside path for a copy of its session: s.session gives
-// s-kept.session, then s-kept-2.session and on.
-std::string keptName(const std::string& path, int count) {
-  const std::size_t start = folderOf(path).size();
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot <= start) dot = path.size();
-  return countedName(path.substr(0, dot) + "-kept", count, path.substr(dot));
-}
-
 // Moves the file at temporary to path unless something is there (EEXIST).
 Result<void> placeWithoutReplacing(const std::string& temporary, const std::string& path) {
   if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return {};
@@ -163,7 +154,7 @@ void SessionFile::keepAgain() {
   const std::string home = whereLinksLead(path_);
   std::vector<std::string> places;
   if (*lost_ == Standing::Deleted) places.push_back(home);
-  for (int count = 1; count <= KeptNames; ++count) places.push_back(keptName(home, count));
+  for (int count = 1; count <= KeptNames; ++count) places.push_back(besideName(home, "-kept", count));
   const Result<std::string> placed = copyTo(places, folderOf(home));
   if (!placed) {
     if (placed.reason() == copyFailure_) return;

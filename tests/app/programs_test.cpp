@@ -2,6 +2,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -211,6 +212,29 @@ TEST(DiagramSession, ALastLineCutShortIsIgnoredWithOneWarning) {
             "diagram: " + path + ": line 3: cut short when its recording ended; it does not count\n");
   const ChildOutcome second = withoutDisplay({"--session", path});
   EXPECT_EQ(second.err, "") << "the line was marked, so the warning comes once";
+}
+
+// --new with a session named puts the old one aside under that session's
+// own name and extension with the date and time, as it does the default
+// drawing, printed; the session starts afresh under its name.
+TEST(DiagramSession, NewKeepsANamedSessionAsideUnderItsOwnNameWithTheDateAndTime) {
+  const std::string folder = scratchPath("new");
+  fs::create_directories(folder);
+  const std::string path = folder + "/notes.session";
+  const std::string text = std::string(platform::SessionHeader) + LineScript;
+  writeText(path, text);
+  const ChildOutcome outcome = withoutDisplay({"--new", "--session", path});
+  EXPECT_EQ(outcome.status, 1) << outcome.err;
+  const std::string aside = outcome.out.substr(0, outcome.out.find('\n'));
+  const std::string stem = folder + "/notes-";
+  const std::string stamp = "####-##-##-######";
+  ASSERT_EQ(aside.size(), stem.size() + stamp.size() + std::string(".session").size()) << aside;
+  EXPECT_TRUE(aside.starts_with(stem) && aside.ends_with(".session")) << aside;
+  for (std::size_t i = 0; i < stamp.size(); ++i) {
+    const char c = aside[stem.size() + i];
+    EXPECT_TRUE(stamp[i] == '#' ? std::isdigit(static_cast<unsigned char>(c)) != 0 : c == stamp[i]) << aside;
+  }
+  EXPECT_EQ(fileText(aside), text);
 }
 
 }  // namespace
