@@ -164,7 +164,7 @@ function showDetached(message) {
 function showViewing(message) {
   document.getElementById('viewing-said').textContent = message;
   document.getElementById('viewing').hidden = false;
-  document.getElementById('panel').inert = true;
+  document.getElementById('tools').inert = true;
   document.getElementById('focus-hint').hidden = true;
 }
 

@@ -218,6 +218,9 @@ class Sessions(PageTest):
         self.assertEqual(other.page.wait_until(VIEWING_LINE), IN_ANOTHER_TAB)
         other.pointer = b
         self.assertEqual(other.wait_for_screen([element('rectangle', a, b)]), '')
+        other.page.click(*other.centre_of('help-button'), 'left')
+        self.assertTrue(other.page.wait_until("document.getElementById('help').open"), 'the help is at hand')
+        other.page.evaluate("document.getElementById('help').close()")
         other.draw('ellipse', (300, 200), (500, 400))
         other.type(ESC)
         self.editor.page.call('Page.bringToFront')
@@ -228,7 +231,7 @@ class Sessions(PageTest):
         self.assertTrue(other.page.evaluate("document.getElementById('ended').hidden"), 'nor did Esc end it')
         self.assertTrue(self.stored().startswith(kept))
         self.assertNotIn('key alt+e', self.stored())
-        other.page.call('Page.bringToFront')
+        self.come_back_to(other)
         other.pointer = (420, 360)
         self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360))]),
                          '', 'shown anew on coming back to the tab')
@@ -243,6 +246,14 @@ class Sessions(PageTest):
         self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360)),
                                                 element('ellipse', (300, 40), (500, 200))]), '')
         self.assertIn('key alt+e', session_text(raw_session(other.page, self.name)))
+
+    def come_back_to(self, viewing):
+        """The user comes back to a tab that shows a session another tab
+        drew in meanwhile: it loads again."""
+        viewing.page.evaluate('window.left = true')
+        viewing.page.call('Page.bringToFront')
+        self.assertTrue(viewing.page.wait_until('window.left === undefined && window.presents.length > 0'),
+                        'shown anew')
 
     # "Take it over here" moves the session to the tab that shows it: the
     # first tab says so, keeps nothing more but shows what it drew, offers
@@ -263,7 +274,7 @@ class Sessions(PageTest):
         first.page.call('Page.bringToFront')
         first.draw('line', (300, 300), (420, 360))
         self.assertEqual(first.wait_for_screen([rectangle, line]), '')
-        second.page.call('Page.bringToFront')
+        self.come_back_to(second)
         second.pointer = (420, 360)
         self.assertEqual(second.wait_for_screen([rectangle, line]), '', 'shown anew on coming back to the tab')
         second.page.click(*second.centre_of('take-over'), 'left')
