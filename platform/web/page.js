@@ -208,17 +208,20 @@ function startProgram(session, store, viewing = false) {
     store.onDetached = showDetached;
     store.onEvictable = showEvictable;
   }
-  createDiagram({
+  const program = {
     canvas: screenCanvas,
     sessionStore: store,
     heldTool: ToolButtons.held,
+    pointerSaid: ToolButtons.pointed,
     arguments: session === null ? [] : [viewing ? '--view' : '--session', session],
     instantiateWasm: instantiateProgram,
     print: record,
     printErr: record,
     onExit: programEnded,
     onAbort: what => showEnd(programOutput.concat(String(what)).join('\n')),
-  }).catch(error => showEnd(`The editor could not start: ${error}`));
+  };
+  PageControls.useKeyboardPointer(() => program.keyboardPointer);
+  createDiagram(program).catch(error => showEnd(`The editor could not start: ${error}`));
 }
 
 // Without a name in the address the page keeps its drawing all the same,

@@ -98,6 +98,35 @@ const PageControls = (() => {
     if (!event.repeat) showHelp();
   }, true);
 
+  // The keyboard's pointer, off until turned on: on the screen, the arrow
+  // keys move the program's pointer as the mouse would, and Space holds its
+  // left button; the program hears the mouse, never these keys.
+  const pointerButton = document.getElementById('keyboard-pointer');
+  const Steps = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]};
+  let keyboardPointer = () => null;
+  let pointerOn = false;
+  onTap(pointerButton, () => {
+    pointerOn = !pointerOn;
+    pointerButton.setAttribute('aria-pressed', String(pointerOn));
+    closeMenu();
+  });
+  const canvas = document.getElementById('canvas');
+  const pointerKey = event => {
+    const pointer = keyboardPointer();
+    if (!pointerOn || !pointer || event.altKey || event.ctrlKey || event.metaKey) return;
+    const step = Steps[event.code];
+    if (!step && event.code !== 'Space') return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    if (step) {
+      if (event.type === 'keydown') pointer.move(step[0] * (event.shiftKey ? 8 : 1), step[1] * (event.shiftKey ? 8 : 1));
+    } else if (!event.repeat) {
+      pointer.button(event.type === 'keydown');
+    }
+  };
+  canvas.addEventListener('keydown', pointerKey, true);
+  canvas.addEventListener('keyup', pointerKey, true);
+
   onTap(document.getElementById('help-button'), showHelp);
   onTap(menuButton, toggleMenu);
   onTap(fullScreenButton, () => {
@@ -108,5 +137,12 @@ const PageControls = (() => {
     fullScreenButton.textContent = document.fullscreenElement ? 'Leave full screen' : 'Full screen';
   });
   fullScreenButton.hidden = !document.fullscreenEnabled;
-  return {onTap, closeMenu};
+  return {
+    onTap,
+    closeMenu,
+    // How the program's keyboard pointer is reached, once it runs.
+    useKeyboardPointer(reach) {
+      keyboardPointer = reach;
+    },
+  };
 })();

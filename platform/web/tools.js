@@ -2,7 +2,8 @@
 // The tool buttons, for a screen without a keyboard: each types its key on
 // the screen's own keyboard, so the program, and a session it keeps, hears
 // the key itself. The Esc button says what Esc does now, as the program's
-// cursor shows (ToolButtons.held).
+// cursor shows (ToolButtons.held), and a live region says what the tools
+// and the pointer do.
 /* exported ToolButtons */
 const ToolButtons = (() => {
   const canvas = document.getElementById('canvas');
@@ -30,13 +31,60 @@ const ToolButtons = (() => {
     });
   }
 
+  // The tool a key last chose, as the tools' buttons name it: the program
+  // tells only what kind of tool it holds.
+  const buttons = [...document.querySelectorAll('#tools button[data-alt]')];
+  let chosen = null;
+  canvas.addEventListener('keydown', event => {
+    if (!event.altKey) return;
+    chosen = buttons.find(button => button.dataset.code === event.code) || chosen;
+  }, true);
+
+  // Said in the live region, for a screen reader.
+  function say(text) {
+    document.getElementById('said').textContent = text;
+  }
+  // A drag's end, said with the tool's going away that follows it.
+  let ended = '';
+
   const escButton = document.getElementById('tool-esc');
+  const Selection = 2;
+  let holding = 0;
+  let pressedAt = null;
   // By HeldTool's number: none, a tool that makes an element, the
-  // selection tool.
+  // selection tool. The tool's button shows it pressed.
   function held(kind) {
     const putAway = kind !== 0;
     document.getElementById('esc-does').textContent = putAway ? 'put away' : 'end';
     escButton.title = putAway ? 'Puts the tool away' : 'Ends the editor; the drawing is kept';
+    const pressed = kind === Selection ? document.getElementById('tool-select') : kind !== 0 ? chosen : null;
+    for (const button of buttons) button.setAttribute('aria-pressed', String(button === pressed));
+    if (kind === holding) return;
+    holding = kind;
+    const after = ended;
+    ended = '';
+    const name = pressed ? pressed.firstChild.textContent.trim().toLowerCase() : '';
+    if (kind === 0) {
+      say(`${after}The tool is put away.`);
+    } else if (kind === Selection) {
+      say('The selection tool: press on an element to select it.');
+    } else {
+      say(`The ${name || 'drawing'} tool: drag to draw.`);
+    }
   }
-  return {held};
+
+  // The left button, pressed or released at a screen pixel, while a tool
+  // is held.
+  function pointed(down, x, y) {
+    if (holding === 0) return;
+    if (down) {
+      pressedAt = [x, y];
+      say(holding === Selection ? `Pressed at ${x}, ${y}.` : `Drag begun at ${x}, ${y}.`);
+    } else if (pressedAt) {
+      ended = `${holding === Selection ? 'Released' : 'Drag ended'} at ${x}, ${y}, from ${pressedAt[0]}, ${pressedAt[1]}. `;
+      say(ended);
+      pressedAt = null;
+    }
+  }
+  return {held, pointed};
 })();

@@ -34,11 +34,20 @@ EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
   let penSeen = false;
   let palm = null;
   const ignored = new Set();
+  // Where the pointer last was, in screen pixels, for the keyboard's pointer.
+  const at = {x: canvas.width >> 1, y: canvas.height >> 1};
+  const tell = Module['pointerSaid'] || (() => {});
+  const pointAt = (x, y, button, down, touch) => {
+    at.x = x;
+    at.y = y;
+    _webPointerEvent(host, x, y, button, down, touch);
+    if (button === 0) tell(down, x, y);
+  };
   const send = (event, button, down) => {
     const box = canvas.getBoundingClientRect();
     const x = Math.floor((event.clientX - box.left) * canvas.width / box.width);
     const y = Math.floor((event.clientY - box.top) * canvas.height / box.height);
-    _webPointerEvent(host, x, y, button, down, event.pointerType === 'touch');
+    pointAt(x, y, button, down, event.pointerType === 'touch');
   };
   const ours = event => !ignored.has(event.pointerId) && (followed === null || followed === event.pointerId);
   // A pointer's last button up: whether it was the one followed and its
@@ -105,6 +114,19 @@ EM_JS(void, listenToPointer, (const char* selector, platform::WebHost* host), {
     document.addEventListener(type, seePen, true);
   }
   Module['pointerListeners'] = {canvas, listeners, seePen};
+  // The keyboard's pointer moves and presses as the mouse would, within the
+  // screen, while nothing else holds the pointer.
+  Module['keyboardPointer'] = {
+    move(dx, dy) {
+      if (followed !== null) return;
+      const x = Math.min(canvas.width - 1, Math.max(0, at.x + dx));
+      const y = Math.min(canvas.height - 1, Math.max(0, at.y + dy));
+      pointAt(x, y, -1, false, false);
+    },
+    button(down) {
+      if (followed === null) pointAt(at.x, at.y, 0, down, false);
+    },
+  };
 });
 
 EM_JS(void, stopListeningToPointer, (), {
@@ -114,6 +136,7 @@ EM_JS(void, stopListeningToPointer, (), {
     document.removeEventListener(type, pointer.seePen, true);
   }
   Module['pointerListeners'] = null;
+  Module['keyboardPointer'] = null;
 });
 
 EM_JS(void, toggleFullScreen, (), {

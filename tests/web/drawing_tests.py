@@ -6,6 +6,7 @@ import devtools
 from editor_page import (ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS, EditorPage, Key, corner_handles,
                          element, handle, outline)
 from page_case import PageTest, replayed, run
+from session_storage import raw_session, session_text
 
 
 class Editing(PageTest):
@@ -313,3 +314,94 @@ class Pointing(PageTest):
             x, y = editor._at(p)
             points = [{'x': x, 'y': y, 'id': 0, 'radiusX': 30, 'radiusY': 30}]
         editor.page.call('Input.dispatchTouchEvent', type=kind, touchPoints=points)
+
+
+class NoPointer(PageTest):
+    """The page for a keyboard alone, and for a screen reader."""
+
+    def setUp(self):
+        super().setUp()
+        self.start()
+
+    def key(self, kind, code, key, key_code, modifiers=0):
+        self.editor.page.call('Input.dispatchKeyEvent', type=kind, code=code, key=key, windowsVirtualKeyCode=key_code,
+                              modifiers=modifiers)
+
+    def arrows(self, start, end):
+        """The pointer moved from start to end with the arrow keys, eight at a
+        time with Shift, then one."""
+        for axis, (less, more) in enumerate(((('ArrowLeft', 37), ('ArrowRight', 39)),
+                                             (('ArrowUp', 38), ('ArrowDown', 40)))):
+            distance = end[axis] - start[axis]
+            code, key_code = more if distance > 0 else less
+            for shifted, count in ((devtools.SHIFT, abs(distance) // 8), (0, abs(distance) % 8)):
+                for _ in range(count):
+                    self.key('rawKeyDown', code, code, key_code, shifted)
+                    self.key('keyUp', code, code, key_code, shifted)
+
+    def space(self, down):
+        self.key('keyDown' if down else 'keyUp', 'Space', ' ', 32)
+
+    # Turned on in the menu, the keyboard's pointer draws with the arrows
+    # and a held Space what the mouse's drag draws, and is kept as that
+    # mouse input: the session replays to the same picture.
+    def test_the_keyboard_pointer_draws_the_rectangle_the_mouse_draws(self):
+        a, b = (100, 100), (203, 157)
+        self.editor.choose('keyboard-pointer')
+        self.assertEqual(self.editor.page.evaluate(
+            "document.getElementById('keyboard-pointer').getAttribute('aria-pressed')"), 'true')
+        self.editor.type(ALT_R)
+        self.arrows((320, 240), a)
+        self.space(True)
+        self.arrows(a, (150, 120))
+        self.editor.pointer = (150, 120)
+        self.expect_screen([outline('rectangle', a, (150, 120))], 'the outline follows the keys')
+        self.arrows((150, 120), b)
+        self.space(False)
+        self.editor.pointer = b
+        self.expect_screen([element('rectangle', a, b)], 'the rectangle the mouse would make')
+        stored = session_text(raw_session(self.editor.page, 'drawing'))
+        self.assertNotIn('key space', stored)
+        self.assertNotIn('key right', stored)
+        self.assertEqual(self.editor.wait_for_picture(replayed(stored), None), '', 'kept as the mouse input')
+
+    # Off, as at the start, the arrows and Space are the editor's keys and
+    # move nothing.
+    def test_the_keyboard_pointer_is_off_until_turned_on(self):
+        self.editor.type(ALT_R)
+        self.arrows((320, 240), (300, 240))
+        self.space(True)
+        self.arrows((300, 240), (200, 200))
+        self.space(False)
+        self.editor.pointer = (320, 240)
+        self.expect_screen([], 'nothing drawn')
+
+    # A screen reader hears the tool chosen, a drag begun and ended with its
+    # corners, the tool put away, and the selection tool's press; the tool's
+    # button shows it pressed.
+    def test_the_live_region_says_the_tool_the_drag_and_esc(self):
+        said = "document.getElementById('said').textContent"
+        pressed = ("[...document.querySelectorAll('#tools [aria-pressed=\"true\"]')].map(b => b.id)")
+        self.editor.page.tap(*self.editor.centre_of('tool-rectangle'))
+        self.assertTrue(self.editor.page.wait_until(f"{said} === 'The rectangle tool: drag to draw.'"),
+                        self.editor.page.evaluate(said))
+        self.assertEqual(self.editor.page.evaluate(pressed), ['tool-rectangle'])
+        self.editor.drag_to((100, 100), (200, 150))
+        self.assertTrue(self.editor.page.wait_until(f"{said} === 'Drag begun at 100, 100.'"),
+                        self.editor.page.evaluate(said))
+        self.editor.release()
+        self.assertTrue(self.editor.page.wait_until(
+            f"{said} === 'Drag ended at 200, 150, from 100, 100. The tool is put away.'"), self.editor.page.evaluate(said))
+        self.assertEqual(self.editor.page.evaluate(pressed), [])
+        self.editor.type(ALT_S)
+        self.assertTrue(self.editor.page.wait_until(
+            f"{said} === 'The selection tool: press on an element to select it.'"), self.editor.page.evaluate(said))
+        self.assertEqual(self.editor.page.evaluate(pressed), ['tool-select'])
+        self.editor.point_to((150, 100))
+        self.editor.press()
+        self.assertTrue(self.editor.page.wait_until(f"{said} === 'Pressed at 150, 100.'"),
+                        self.editor.page.evaluate(said))
+        self.editor.release()
+        self.editor.type(ESC)
+        self.assertTrue(self.editor.page.wait_until(f"{said}.endsWith('The tool is put away.')"),
+                        self.editor.page.evaluate(said))
