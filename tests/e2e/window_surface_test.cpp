@@ -128,6 +128,67 @@ TEST_F(WaylandWindow, StartedFullScreenTheWindowShowsTheScreenAndAltEnterToggles
   }
 }
 
+// The sizes of the buffers the editor's own window made, in order, as the
+// Wayland library logs its requests (`wl_shm_pool@5.create_buffer(new id
+// wl_buffer@6, 0, 1280, 960, 5120, 1)`, the last the format): libdecor's
+// frame has buffers with an alpha channel (format 0) and a title bar lower
+// than the screen, so only opaque ones at least the screen's size count.
+std::vector<std::string> buffersMade(const std::string& log) {
+  std::vector<std::string> sizes;
+  const std::string request = ".create_buffer(new id wl_buffer@";
+  for (std::size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1)) {
+    const std::size_t end = log.find(')', at);
+    if (end == std::string::npos) break;
+    std::vector<int> fields;
+    std::size_t field = log.find(", ", at);
+    while (field != std::string::npos && field < end) {
+      fields.push_back(std::stoi(log.substr(field + 2)));
+      field = log.find(", ", field + 2);
+    }
+    // offset, width, height, stride, format
+    if (fields.size() == 5 && fields[4] == 1 && fields[1] >= 640 && fields[2] >= 480)
+      sizes.push_back(std::to_string(fields[1]) + "x" + std::to_string(fields[2]));
+  }
+  return sizes;
+}
+
+// Under the desktop shell, where the program draws the window's frame: back
+// from full screen, the window takes the size it starts with, not the
+// output's, in the frame libdecor draws.
+class FramedWaylandWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* shell = std::getenv("WESTON_SHELL");
+    if (shell == nullptr || std::string(shell) != "desktop")
+      GTEST_SKIP() << "not under Weston's desktop shell";
+  }
+};
+
+TEST_F(FramedWaylandWindow, BackFromFullScreenTheWindowHasTheSizeItStartsWith) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  ASSERT_TRUE(x) << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session", "--fullscreen"};
+  options.environment = {"WAYLAND_DEBUG=client"};
+  ChildProcess editor(DIAGRAM, options);
+  const auto made = [&editor](std::size_t count) {
+    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+    while (buffersMade(editor.errors()).size() < count && ChildProcess::Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return buffersMade(editor.errors());
+  };
+  // Full screen: two buffers of the output's size.
+  ASSERT_EQ(made(2), (std::vector<std::string>{"1290x1000", "1290x1000"}));
+  ASSERT_TRUE(x->key(XK_Alt_L, true) && x->key(XK_Return, true));
+  ASSERT_TRUE(x->key(XK_Return, false) && x->key(XK_Alt_L, false));
+  x->sync();
+  const std::vector<std::string> back = made(3);
+  ASSERT_EQ(back.size(), 3u) << "no buffer made after full screen";
+  EXPECT_EQ(back[2], "1280x960");
+  EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
+}
+
 // A compositor that has no seat (Weston's headless backend) offers no
 // pointer and no keyboard: the start ends with the reason, never a crash.
 class SeatlessCompositor : public ::testing::Test {
