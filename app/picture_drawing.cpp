@@ -35,9 +35,8 @@ std::string stemOf(const std::string& picture) {
 // The carried text as a session: a script written by hand, replayed by
 // diagram-replay, becomes one with the header.
 std::string asSession(std::string text) {
-  const bool headed = std::any_of(platform::SessionHeaders.begin(), platform::SessionHeaders.end(),
-                                  [&](std::string_view header) { return text.starts_with(header); });
-  return headed ? text : std::string(platform::SessionHeader) + text;
+  if (platform::beginsAsSession(text)) return text;
+  return std::string(platform::SessionHeader) + text;
 }
 
 platform::Result<std::string> writeNew(const std::string& folder, const std::string& stem,

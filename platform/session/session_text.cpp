@@ -31,6 +31,12 @@ std::string_view withoutByteOrderMark(std::string_view head) {
   return head;
 }
 
+// A first line without its line end, after any byte-order mark.
+bool isHeader(std::string_view line) {
+  return std::any_of(SessionHeaders.begin(), SessionHeaders.end(),
+                     [line](std::string_view header) { return header.substr(0, header.size() - 1) == line; });
+}
+
 // The rest of the newest header that head, text cut short within its first
 // line, was the start of.
 std::optional<std::string_view> restOfHeader(std::string_view head) {
@@ -54,6 +60,15 @@ SessionText readSession(std::string_view text, const std::string& name) {
   SessionText read = reader.end();
   read.script = reader.take();
   return read;
+}
+
+bool beginsAsSession(std::string_view text) {
+  text = withoutByteOrderMark(text);
+  const std::size_t end = text.find('\n');
+  if (end == std::string_view::npos) return false;
+  std::string_view line = text.substr(0, end);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return isHeader(line);
 }
 
 void SessionReader::read(std::string_view piece) {
@@ -113,11 +128,7 @@ void SessionReader::startLines() {
   } else if (head.ends_with('\n')) {
     head.remove_suffix(1);
   }
-  if (std::none_of(SessionHeaders.begin(), SessionHeaders.end(),
-                   [head](std::string_view header) { return header.substr(0, header.size() - 1) == head; }) ||
-      !head_.ends_with('\n')) {
-    throw notASession(name_, head_);
-  }
+  if (!isHeader(head) || !head_.ends_with('\n')) throw notASession(name_, head_);
   known_ = true;
   readLines(head_);
   head_.clear();

@@ -54,6 +54,9 @@ struct SessionText {
 // name: what messages call the session. Throws SessionError when the text
 // is not a session.
 SessionText readSession(std::string_view text, const std::string& name);
+// Whether text begins with a session's whole first line, as readSession
+// reads it.
+bool beginsAsSession(std::string_view text);
 
 // A session's text read in pieces, as readSession reads it whole, holding
 // only the pass boundaries read since the last take.

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files/png_file.h"
 #include "platform/raster/framebuffer.h"
+#include "platform/session/input_script.h"
+#include "platform/session/session_text.h"
 #include "tests/app/program_runs.h"
 #include "tests/support/child_process.h"
 #include "tests/support/rgb_picture.h"
@@ -287,6 +290,30 @@ TEST(DiagramPictures, APictureOpensAsANewSessionOfItsOwnOrIsRefusedByName) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("cannot open " + plain + ": it carries no drawing's session"), std::string::npos)
       << refused.err;
+}
+
+// A session saved on Windows (CR LF line ends, a byte-order mark) opens as
+// it is, and so does a picture that carries one.
+TEST(DiagramPictures, APictureOfASessionWithWindowsLineEndsOrAByteOrderMarkOpensAsItsDrawing) {
+  std::string header(platform::SessionHeader);
+  header.insert(header.size() - 1, "\r");
+  std::string lines = made('l', 10, 10, 100, 100);
+  for (std::size_t at = lines.find('\n'); at != std::string::npos; at = lines.find('\n', at + 2)) {
+    lines.insert(at, "\r");
+  }
+  const std::pair<const char*, std::string> sessions[] = {
+      {"crlf", header + lines},
+      {"bom", std::string(platform::ByteOrderMark) + header + lines},
+  };
+  for (const auto& [name, text] : sessions) {
+    SCOPED_TRACE(name);
+    const std::string png = scratchPath(std::string(name) + ".png");
+    ASSERT_EQ(replay({scriptFile(name, text), png}).status, 0);
+    const ChildOutcome opened = withoutDisplay({png});
+    EXPECT_EQ(opened.status, 1) << "on to the screen: " << opened.err;
+    EXPECT_EQ(opened.out.substr(0, opened.out.find('\n')),
+              scratchPath("data/diagram/" + std::string(name) + ".diagram"));
+  }
 }
 
 }  // namespace
