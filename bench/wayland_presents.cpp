@@ -5,6 +5,11 @@
 // (-Wl,--wrap=_ZN8platform16WaylandPresenter7presentERNS_11FramebufferERKNS_11MouseDriverE):
 // a member function returning a class through a hidden pointer is called as
 // a function of the object and its arguments that returns the same.
+// Clang warns that such a function returns a class though C cannot: here it
+// is only ever called from C++, as the member it stands for.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" {
 platform::Result<void> __real__ZN8platform16WaylandPresenter7presentERNS_11FramebufferERKNS_11MouseDriverE(
     platform::WaylandPresenter* presenter, platform::Framebuffer& screen, const platform::MouseDriver& mouse);
