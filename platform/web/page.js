@@ -234,6 +234,7 @@ function viewSession(session, held) {
   PageControls.onTap(document.getElementById('take-over'), () => takeOver(session));
   SessionStore.view(session).then(store => {
     showViewing(held.message);
+    SessionFiles.viewed(session, store);
     startProgram(session, store, true);
     // Shown anew when the user comes back to it, where the other tab drew
     // meanwhile.

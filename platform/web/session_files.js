@@ -112,7 +112,7 @@ const SessionFiles = (() => {
 
   // Asked twice: the first click only offers to throw the drawing away.
   function askToStartAfresh() {
-    if (!kept) return;
+    if (!kept || kept.viewed) return;
     document.getElementById('new-drawing-sure').hidden = false;
     say(`"Throw this drawing away" starts "${kept.name}" afresh; download the session first to keep it.`);
   }
@@ -179,7 +179,15 @@ const SessionFiles = (() => {
       kept = {name, store};
       document.getElementById('session-files').hidden = false;
     },
-    // The whole text of the session this tab keeps, or null.
+    // A session another tab has, shown here: downloaded and exported as
+    // shown, and never started afresh from here.
+    viewed(name, store) {
+      kept = {name, store, viewed: true};
+      document.getElementById('new-drawing').hidden = true;
+      document.getElementById('another-session').hidden = false;
+      document.getElementById('session-files').hidden = false;
+    },
+    // The whole text of the session this tab keeps or shows, or null.
     keptText() {
       return kept && kept.store ? kept.store.wholeText() : null;
     },

@@ -513,8 +513,10 @@ const SessionStore = (() => {
   // written to it since.
   async function view(name) {
     const seen = localStorage.getItem(openKey(name));
-    const shown = trial(await storedText(name));
+    const text = await storedText(name);
+    const shown = trial(text);
     shown.changed = () => localStorage.getItem(openKey(name)) !== seen;
+    shown.wholeText = () => text;
     return shown;
   }
 

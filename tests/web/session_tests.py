@@ -221,6 +221,13 @@ class Sessions(PageTest):
         other.page.click(*other.centre_of('help-button'), 'left')
         self.assertTrue(other.page.wait_until("document.getElementById('help').open"), 'the help is at hand')
         other.page.evaluate("document.getElementById('help').close()")
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            other.choose('download-session')
+            with open(os.path.join(folder, downloaded(folder, '.diagram'))) as file:
+                self.assertEqual(file.read(), kept, 'the menu downloads what the tab shows')
+        self.assertFalse(other.page.evaluate("document.getElementById('new-drawing').getClientRects().length"),
+                         'and cannot throw it away')
         other.draw('ellipse', (300, 200), (500, 400))
         other.type(ESC)
         self.editor.page.call('Page.bringToFront')
