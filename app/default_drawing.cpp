@@ -16,8 +16,6 @@ namespace default_drawing {
 namespace {
 
 constexpr const char* Stem = "drawing";
-// Names tried for a drawing put aside within one second.
-constexpr int MaxAttempts = 100;
 
 // The home folder: $HOME, else the account's, as the system has it.
 std::string home() {
@@ -75,7 +73,7 @@ platform::Result<std::string> putAside(const std::string& path) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= platform::CountedNames; ++attempt) {
     const std::string aside = datedName(path, local, attempt);
     if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno != EEXIST) return platform::systemFailure();

@@ -17,7 +17,6 @@
 namespace picture_drawing {
 namespace {
 
-constexpr int MaxAttempts = 100;
 constexpr std::size_t LongestStem = 64;
 
 // The picture's file name without its extension, in characters that every
@@ -41,7 +40,7 @@ std::string asSession(std::string text) {
 
 platform::Result<std::string> writeNew(const std::string& folder, const std::string& stem,
                                        const std::string& text) {
-  for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+  for (int attempt = 1; attempt <= platform::CountedNames; ++attempt) {
     const std::string path = platform::countedName(folder + stem, attempt, default_drawing::Extension);
     platform::FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!file.isOpen() && errno == EEXIST) continue;

@@ -6,6 +6,11 @@
 
 namespace platform {
 
+// How many tries at a new file's name there are, 1 to CountedNames, before
+// the folder is taken to be full of that name: far more than anybody makes
+// of one name in one second.
+inline constexpr int CountedNames = 100;
+
 // The name of the count-th try at a new file: stem and extension for the
 // first, stem-COUNT and the extension for a later one, made where the name
 // before it was taken. Appended piece by piece: GCC 12 at -O3 takes

@@ -19,7 +19,6 @@
 namespace platform {
 namespace {
 
-constexpr int MaxAttempts = 100;
 constexpr std::string_view PicturesKey = "XDG_PICTURES_DIR=";
 constexpr std::string_view HomeMark = "$HOME";
 
@@ -133,8 +132,8 @@ Result<SavedPicture> saveInFolders(const std::vector<std::string>& folders, cons
   std::string skipped;
   for (const std::string& folder : folders) {
     int attempt = 1;
-    while (attempt <= MaxAttempts && taken(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
-    if (attempt > MaxAttempts) {
+    while (attempt <= CountedNames && taken(inFolder(folder, screenshotName(time, attempt)))) ++attempt;
+    if (attempt > CountedNames) {
       return Failure{"too many screenshots named " + inFolder(folder, screenshotName(time, 1)) + " already"};
     }
     const std::string path = inFolder(folder, screenshotName(time, attempt));

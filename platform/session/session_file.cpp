@@ -18,8 +18,6 @@ namespace {
 
 // As many symbolic links as the system follows in a path.
 constexpr int MostLinks = 40;
-// Names beside a session tried for a copy of it.
-constexpr int KeptNames = 100;
 
 std::string systemReason() { return std::strerror(errno); }
 
@@ -154,7 +152,7 @@ void SessionFile::keepAgain() {
   const std::string home = whereLinksLead(path_);
   std::vector<std::string> places;
   if (*lost_ == Standing::Deleted) places.push_back(home);
-  for (int count = 1; count <= KeptNames; ++count) places.push_back(besideName(home, "-kept", count));
+  for (int count = 1; count <= CountedNames; ++count) places.push_back(besideName(home, "-kept", count));
   const Result<std::string> placed = copyTo(places, folderOf(home));
   if (!placed) {
     if (placed.reason() == copyFailure_) return;
