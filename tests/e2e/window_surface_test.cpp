@@ -11,6 +11,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/figure.h"
 #include "tests/support/program_window.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/x_session.h"
 
 namespace e2e {
@@ -106,6 +107,50 @@ TEST_F(WaylandWindow, UnderAFileSizeLimitTooSmallForItsPictureTheProgramSaysSoAn
     EXPECT_NE(outcome.out.find("file size limit of " + std::to_string(limit) + " bytes"), std::string::npos)
         << outcome.out;
   }
+}
+
+// The quoted argument of the last set_title request in the Wayland
+// library's log of requests; empty when there is none yet.
+std::string lastTitle(const std::string& log) {
+  const std::string request = ".set_title(\"";
+  const std::size_t start = log.rfind(request);
+  if (start == std::string::npos) return "";
+  const std::size_t end = log.find("\")\n", start + request.size());
+  return end == std::string::npos ? "" : log.substr(start + request.size(), end - start - request.size());
+}
+
+// The title, which the tests cannot read from the compositor, as the window
+// asks for it: the program's name with what to do now, and a notice of
+// where PrintScreen put the screen.
+TEST_F(WaylandWindow, TheTitleTellsWhatToDoAndWherePrintScreenPutTheScreen) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  if (!x) GTEST_SKIP() << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  options.environment = {"WAYLAND_DEBUG=client"};
+  options.directory = scratchFolder();
+  ChildProcess editor(DIAGRAM, options);
+  const auto titled = [&editor](const std::string& part) {
+    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+    std::string title = lastTitle(editor.errors());
+    while (title.find(part) == std::string::npos && ChildProcess::Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      title = lastTitle(editor.errors());
+    }
+    return title;
+  };
+  EXPECT_EQ(
+      titled("Esc quit"),
+      "diagram - Alt+L line \u00b7 Alt+R rectangle \u00b7 Alt+E ellipse \u00b7 Alt+S select \u00b7 Esc quit");
+  ASSERT_TRUE(x->key(XK_Print, true) && x->key(XK_Print, false));
+  x->sync();
+  const auto saved = editor.readLine(ChildProcess::Clock::now() + std::chrono::seconds(20));
+  ASSERT_TRUE(saved.has_value()) << "no picture named";
+  EXPECT_EQ(
+      titled("saved"),
+      "diagram - saved " + *saved +
+          " - Alt+L line \u00b7 Alt+R rectangle \u00b7 Alt+E ellipse \u00b7 Alt+S select \u00b7 Esc quit");
 }
 
 // Started full screen, the window asks the compositor for it before it is
