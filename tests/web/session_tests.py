@@ -14,6 +14,7 @@ from editor_page import (PATIENCE, differences, ALT_E, ALT_L, ALT_R, ALT_S, ESC,
                          corner_handles, element, forget_drawings, outline, png_rgb)
 from generated_sessions import SESSION_HEADER, large_drawing, longest_session, slow_opening
 from session_storage import plant_served_session, plant_session, raw_session, session_text, stored_keys
+from export_tests import METADATA, native_pictures, read
 from page_case import PageTest, downloaded, replayed, replayed_file, run
 
 
@@ -253,6 +254,22 @@ class Sessions(PageTest):
         self.assertEqual(other.wait_for_screen([element('rectangle', a, b), element('line', (300, 300), (420, 360)),
                                                 element('ellipse', (300, 40), (500, 200))]), '')
         self.assertIn('key alt+e', session_text(raw_session(other.page, self.name)))
+
+    # What a tab shows of a session another tab has exports as the drawing.
+    def test_a_tab_that_shows_a_session_another_tab_has_exports_its_drawing(self):
+        self.editor.draw('rectangle', (80, 80), (200, 150))
+        self.expect_screen([element('rectangle', (80, 80), (200, 150))], 'the first tab')
+        kept = self.stored()
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        self.addCleanup(other.close)
+        self.assertEqual(other.page.wait_until(VIEWING_LINE), IN_ANOTHER_TAB)
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            other.choose('export-open')
+            other.page.click(*other.centre_of('export-svg'), 'left')
+            exported = os.path.join(folder, downloaded(folder, '.svg'))
+            native_svg, _ = native_pictures(kept, folder, 1)
+            self.assertEqual(METADATA.sub('', read(exported)), METADATA.sub('', read(native_svg)))
 
     def come_back_to(self, viewing):
         """The user comes back to a tab that shows a session another tab
