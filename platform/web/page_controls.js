@@ -53,11 +53,14 @@ const PageControls = (() => {
   document.addEventListener('pointerdown', event => {
     if (!menu.contains(event.target) && !menuButton.contains(event.target)) closeMenu();
   }, true);
-  menu.addEventListener('keydown', event => {
-    if (event.key !== 'Escape') return;
+  // Esc closes the open menu wherever the keys are, the screen too: the
+  // editor does not hear it.
+  window.addEventListener('keydown', event => {
+    if (event.key !== 'Escape' || !menu.matches(':popover-open')) return;
     event.preventDefault();
+    event.stopPropagation();
     closeMenu();
-  });
+  }, true);
 
   function toggleMenu() {
     if (menu.matches(':popover-open')) {

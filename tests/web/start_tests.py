@@ -43,6 +43,14 @@ class PageBasics(PageTest):
                                ".filter(entry => entry.responseStatus >= 400).map(entry => entry.name)")
         self.assertEqual(failed, [])
 
+    # A drag that reaches past the top of the page, as a finger's may, never
+    # pulls it to refresh, nor scrolls anything around the screen.
+    def test_a_drag_past_the_top_never_pulls_the_page_to_refresh(self):
+        self.start()
+        self.assertEqual(self.editor.page.evaluate(
+            "[document.documentElement, document.body].map(e => getComputedStyle(e).overscrollBehaviorY)"),
+            ['none', 'none'])
+
     # The canvas has its size before the first paint, also where that is
     # not its own 640x480: nothing moves after.
     def test_nothing_on_the_page_moves_after_its_first_paint(self):
@@ -87,6 +95,8 @@ DROPPED_PARTWAY = r'''
 
 
 class Help(PageTest):
+    before_load = PageBasics.before_load
+
     # "?" and F1 show the help over the page, saying how to draw, select,
     # move and reshape, that Esc alone clears the selection and that Esc
     # with no tool ends the editor with the drawing kept. Closed by its
@@ -114,6 +124,15 @@ class Help(PageTest):
         self.expect_screen([element('rectangle', (100, 100), (200, 150))], 'the editor goes on')
         self.assertEqual([line for line in session_text(raw_session(page, 'drawing')).splitlines()
                           if line.startswith('key')], ['key alt+r'])
+        page.tap(*self.editor.centre_of('menu-button'))
+        self.assertTrue(page.wait_until("document.getElementById('menu').matches(':popover-open')"))
+        page.key('Escape', 'Escape', 27)
+        self.assertTrue(page.wait_until("!document.getElementById('menu').matches(':popover-open')"), 'Esc closed it')
+        page.evaluate('new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))', wait=True)
+        self.assertEqual(page.evaluate('shifts'), [], 'neither the help nor the menu moves anything')
+        self.editor.draw('line', (10, 10), (60, 40))
+        self.expect_screen([element('rectangle', (100, 100), (200, 150)), element('line', (10, 10), (60, 40))],
+                           'the editor heard no Esc that closed the menu')
 
     # On a touch screen with no mouse (a phone, a tablet), the keys' hints go.
     def test_a_touch_only_device_shows_no_key_hints(self):
