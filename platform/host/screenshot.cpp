@@ -107,13 +107,15 @@ std::vector<std::string> pictureFolders(const PictureSurroundings& around) {
   return folders;
 }
 
+namespace {
+
+// The name of a screenshot taken at that local time; attempt 2 and on add a
+// count, for a second shot within the same second.
 std::string screenshotName(const std::tm& time, int attempt) {
   char stamp[40];
   std::strftime(stamp, sizeof stamp, "diagram-%Y-%m-%d-%H%M%S", &time);
   return countedName(stamp, attempt, ".png");
 }
-
-namespace {
 
 // The PNG's path with another extension.
 std::string withExtension(const std::string& png, const char* extension) {

@@ -30,10 +30,6 @@ std::string picturesFolder(const PictureSurroundings& around);
 // folder.
 std::vector<std::string> pictureFolders(const PictureSurroundings& around);
 
-// The name of a screenshot taken at that local time; attempt 2 and on add a
-// count, for a second shot within the same second.
-std::string screenshotName(const std::tm& time, int attempt);
-
 struct SavedPicture {
   std::string path;     // the name alone when in the current folder
   std::string skipped;  // empty, or why the folders before it took nothing
