@@ -172,6 +172,18 @@ class Editing(PageTest):
         self.editor.draw('rectangle', a, b)
         self.expect_screen([element('rectangle', a, b)], 'the editor took no key from Alt+Enter')
 
+    # For a finger, the menu's button does what Alt+Enter does, and says
+    # what it will do next.
+    def test_the_full_screen_button_turns_full_screen_on_and_off(self):
+        for state, label in (('!== null', 'Leave full screen'), ('=== null', 'Full screen')):
+            with self.subTest(label):
+                self.editor.choose('full-screen', tap=True)
+                self.assertTrue(self.editor.page.wait_until(f'document.fullscreenElement {state}'))
+                self.assertTrue(self.editor.page.wait_until(
+                    f"document.getElementById('full-screen').textContent === '{label}'"))
+        self.editor.draw('rectangle', (60, 60), (160, 120))
+        self.expect_screen([element('rectangle', (60, 60), (160, 120))], 'the keys are the screen\'s again')
+
     # A session in the page and the same session as an input script on the
     # headless host end on the same picture, cursor and all. It opens with
     # the driver's exact-button rule: a left press made while the right
