@@ -2,6 +2,7 @@
 
 namespace {
 
+// Halves truncate toward zero, in 16 bits like the coordinates.
 std::int16_t half(int value) { return static_cast<std::int16_t>(static_cast<std::int16_t>(value) / 2); }
 
 std::int16_t distance(std::int16_t a, std::int16_t b) {
