@@ -165,6 +165,7 @@ void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::Session
 std::string openSession(SessionChoice& choice, platform::DesktopOptions& options) {
   std::string path = choice.path;
   const bool fromPicture = !path.empty() && picture_drawing::isPicture(path);
+  if (fromPicture && choice.fresh) return path + " opens as a new session already: not with --new";
   if (fromPicture) {
     const platform::Result<std::string> opened = picture_drawing::open(path);
     if (!opened) return opened.reason();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -290,6 +291,19 @@ TEST(DiagramPictures, APictureOpensAsANewSessionOfItsOwnOrIsRefusedByName) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("cannot open " + plain + ": it carries no drawing's session"), std::string::npos)
       << refused.err;
+}
+
+// A picture opens as a new session already: --new, which would put that
+// one aside at once and start an empty one under the picture's name, is
+// refused, and nothing is kept.
+TEST(DiagramPictures, NewWithAPictureIsRefusedAndKeepsNothing) {
+  const std::string png = scratchPath("carrier.png");
+  ASSERT_EQ(replay({scriptFile("drawing", made('l', 10, 10, 100, 100)), png}).status, 0);
+  const ChildOutcome refused = withoutDisplay({"--new", png});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "diagram: " + png + " opens as a new session already: not with --new\n");
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(std::filesystem::exists(scratchPath("data/diagram"))) << "nothing kept";
 }
 
 // A session saved on Windows (CR LF line ends, a byte-order mark) opens as
