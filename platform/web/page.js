@@ -32,16 +32,17 @@ function showEnd(text, restartHelps = true) {
 
 // Status 0 is Esc with no tool; anything else, the program has said why.
 // It refuses the session it was given to open with status 2, which no new
-// start mends.
+// start mends; one that another tab holds is that tab's to mend.
 const RefusedSession = 2;
 let openedSession = null;
+let viewedSession = null;
 let ended = false;
 function programEnded(status) {
   if (ended) return;
   ended = true;
   if (status === 0) return showEnd('The editor has ended.');
-  const refused = status === RefusedSession && openedSession !== null;
-  if (refused) SessionFiles.refused(openedSession, false);
+  const refused = status === RefusedSession && (openedSession ?? viewedSession) !== null;
+  if (refused) SessionFiles.refused(openedSession ?? viewedSession, viewedSession !== null);
   return showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`, !refused);
 }
 
@@ -202,6 +203,7 @@ function showEvictable() {
 
 function startProgram(session, store, viewing = false) {
   openedSession = viewing ? null : session;
+  viewedSession = viewing ? session : null;
   if (store && !viewing) {
     store.onStopped = showStopped;
     store.onUnkept = showStorageRefused;

@@ -255,6 +255,20 @@ class Sessions(PageTest):
                                                 element('ellipse', (300, 40), (500, 200))]), '')
         self.assertIn('key alt+e', session_text(raw_session(other.page, self.name)))
 
+    # A stored session that the first tab refused, and holds: a second tab
+    # says the refusal too, and offers another session, not a start again.
+    def test_a_second_tab_on_a_refused_session_says_so_and_offers_another(self):
+        plant_session(self.editor.page, self.name, moved=[([0], SESSION_HEADER + 'key alt+l\nfly away\n')])
+        self.editor.reload()
+        refusal = f'diagram: session "{self.name}": line 3: unknown step "fly"'
+        self.assertEqual(self.editor.ended_text(), refusal)
+        other = EditorPage(run.browser, run.server.url + self.query, run.pictures, self.before_load)
+        self.addCleanup(other.close)
+        self.assertEqual(other.ended_text(), refusal)
+        shown = other.page.evaluate("[...document.querySelectorAll('#ended button')].filter(button =>"
+                                    " button.getClientRects().length > 0).map(button => button.id)")
+        self.assertEqual(shown, ['open-session', 'another-session'])
+
     # What a tab shows of a session another tab has exports as the drawing.
     def test_a_tab_that_shows_a_session_another_tab_has_exports_its_drawing(self):
         self.editor.draw('rectangle', (80, 80), (200, 150))
