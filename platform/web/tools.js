@@ -65,12 +65,31 @@ const ToolButtons = (() => {
     ended = '';
     const name = pressed ? pressed.firstChild.textContent.trim().toLowerCase() : '';
     if (kind === 0) {
-      say(`${after}The tool is put away.`);
+      say(`${after} The tool is put away.`.trim());
     } else if (kind === Selection) {
       say('The selection tool: press on an element to select it.');
     } else {
       say(`The ${name || 'drawing'} tool: drag to draw.`);
     }
+  }
+
+  // The selection's handles are the only yellow the editor draws: more of
+  // it once the press has been shown is an element selected.
+  function handlePixels() {
+    const rgba = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let count = 0;
+    for (let i = 0; i < rgba.length; i += 4) {
+      if (rgba[i] === 0xff && rgba[i + 1] === 0xff && rgba[i + 2] === 0x55) ++count;
+    }
+    return count;
+  }
+
+  function sayPressed(x, y) {
+    const before = handlePixels();
+    say(`Pressed at ${x}, ${y}.`);
+    setTimeout(() => requestAnimationFrame(() => {
+      if (handlePixels() > before) say(`Pressed at ${x}, ${y}: an element selected.`);
+    }), 50);
   }
 
   // The left button, pressed or released at a screen pixel, while a tool
@@ -79,9 +98,13 @@ const ToolButtons = (() => {
     if (holding === 0) return;
     if (down) {
       pressedAt = [x, y];
-      say(holding === Selection ? `Pressed at ${x}, ${y}.` : `Drag begun at ${x}, ${y}.`);
+      if (holding === Selection) {
+        sayPressed(x, y);
+        return;
+      }
+      say(`Drag begun at ${x}, ${y}.`);
     } else if (pressedAt) {
-      ended = `${holding === Selection ? 'Released' : 'Drag ended'} at ${x}, ${y}, from ${pressedAt[0]}, ${pressedAt[1]}. `;
+      ended = `${holding === Selection ? 'Released' : 'Drag ended'} at ${x}, ${y}, from ${pressedAt[0]}, ${pressedAt[1]}.`;
       say(ended);
       pressedAt = null;
     }

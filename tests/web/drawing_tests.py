@@ -1,6 +1,7 @@
 """The editor on the page: drawing with the keys, the mouse, a finger or a pen."""
 
 import itertools
+import time
 
 import devtools
 from editor_page import (ALT_L, ALT_R, ALT_S, ESC, FINGER, PEN, PLAIN_R, TOOL_KEYS, EditorPage, Key, corner_handles,
@@ -411,8 +412,15 @@ class NoPointer(PageTest):
         self.assertEqual(self.editor.page.evaluate(pressed), ['tool-select'])
         self.editor.point_to((150, 100))
         self.editor.press()
-        self.assertTrue(self.editor.page.wait_until(f"{said} === 'Pressed at 150, 100.'"),
+        self.assertTrue(self.editor.page.wait_until(f"{said} === 'Pressed at 150, 100: an element selected.'"),
                         self.editor.page.evaluate(said))
+        self.editor.release()
+        self.assertTrue(self.editor.page.wait_until(f"{said} === 'Released at 150, 100, from 150, 100.'"),
+                        self.editor.page.evaluate(said))
+        self.editor.point_to((400, 300))
+        self.editor.press()
+        time.sleep(0.3)
+        self.assertEqual(self.editor.page.evaluate(said), 'Pressed at 400, 300.', 'a press on nothing')
         self.editor.release()
         self.editor.type(ESC)
         self.assertTrue(self.editor.page.wait_until(f"{said}.endsWith('The tool is put away.')"),
