@@ -13,7 +13,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 
 import devtools  # noqa: E402
-from editor_page import ALT_S, FINGER, TOOL_KEYS, EditorPage, PageServer  # noqa: E402
+from editor_page import ALT_S, FINGER, TOOL_KEYS, EditorPage, PageServer, forget_drawings  # noqa: E402
 
 # A phone held upright at device scale 2, and a laptop's browser window.
 SCREENS = {'page-phone.png': (390, 844, 2, True), 'page-desktop.png': (1280, 800, 1, False)}
@@ -47,6 +47,8 @@ def picture(browser, url, size, phone):
     try:
         editor.page.call('Emulation.setDeviceMetricsOverride', width=width, height=height, deviceScaleFactor=ratio,
                          mobile=mobile)
+        # The page keeps its drawing: each picture draws it afresh.
+        forget_drawings(editor.page, url)
         editor.page.open(url)
         if not editor.started():
             raise devtools.DevToolsError('the page showed no first picture')
