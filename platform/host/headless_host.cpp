@@ -16,7 +16,10 @@ HeadlessHost::HeadlessHost(HeadlessOptions options, ScriptPlayer player)
 
 Result<void> HeadlessHost::openScreen() {
   if (!options_.display) return Failure{"no display"};
-  framebuffer_ = Framebuffer{};
+  // Cleared in place: a fresh framebuffer would be made on the stack, which
+  // is small in the page's export.
+  framebuffer_.pixels.fill(0);
+  framebuffer_.damage = Damage{Damage::Mode::Ignore};
   open_ = true;
   return {};
 }
