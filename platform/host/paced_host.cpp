@@ -26,9 +26,7 @@ PacedHost::PacedHost(KeptSession session)
   if (session_) session_->tellTo([this](const std::string& notice) { showNotice(Notice::Session, notice); });
 }
 
-// The signals are taken before the host starts any thread of its own.
 Result<void> PacedHost::openScreen() {
-  if (signalWake_ != nullptr) takeEndingSignals();
   Result<void> opened = openHostScreen();
   if (!opened) {
     if (session_) session_->withdraw();
@@ -86,7 +84,12 @@ void PacedHost::waitForByte() {
   }
 }
 
-void PacedHost::endAtSignals(void (*wake)()) { signalWake_ = wake; }
+// Taken from the host's constructor on, before it starts any thread of its
+// own; a host that never asks (the page's) has no thread for them.
+void PacedHost::endAtSignals(void (*wake)()) {
+  takeEndingSignals();
+  signalWake_ = wake;
+}
 
 void PacedHost::endIfSignalled() {
   if (endingSignal() != 0) endAtSignal();
