@@ -54,12 +54,12 @@ class PacedHost : public Host {
   void beginPass() override;
   void waitForByte() final;
 
- protected:
   // What the user is told about. That the session is opening is said once
   // its opening takes a while, and taken back (an empty text) once it is
   // over.
   enum class Notice { Session, Picture, Opening };
 
+ protected:
   virtual Result<void> openHostScreen() = 0;
   virtual void closeHostScreen() = 0;
   // Graphics mode is on: there is input to come.

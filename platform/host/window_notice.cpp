@@ -15,18 +15,18 @@ void WindowNotice::showWith(Show show) {
   update();
 }
 
-void WindowNotice::session(const std::string& text) {
-  session_ = session_.empty() ? text : session_ + Between + text;
-  update();
-}
-
-void WindowNotice::picture(const std::string& text) {
-  picture_ = text;
-  update();
-}
-
-void WindowNotice::opening(const std::string& text) {
-  opening_ = text;
+void WindowNotice::show(PacedHost::Notice about, const std::string& text) {
+  switch (about) {
+    case PacedHost::Notice::Session:
+      session_ = session_.empty() ? text : session_ + Between + text;
+      break;
+    case PacedHost::Notice::Picture:
+      picture_ = text;
+      break;
+    case PacedHost::Notice::Opening:
+      opening_ = text;
+      break;
+  }
   update();
 }
 

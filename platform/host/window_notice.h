@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/host/paced_host.h"
+
 namespace platform {
 
 // What the user must know about the program's files (a session no longer
@@ -16,10 +18,9 @@ class WindowNotice final {
   // Sets the window's title, or none before it opens.
   using Show = std::function<void(const std::string& title)>;
   void showWith(Show show);
-  void session(const std::string& text);
-  void picture(const std::string& text);
-  // That the session is opening; empty once it is over.
-  void opening(const std::string& text);
+  // A notice about the session, a picture, or that the session is opening
+  // (empty once it is over).
+  void show(PacedHost::Notice about, const std::string& text);
   // The session's file, by its path; empty for none.
   void file(const std::string& path);
   void hint(const std::string& text);

@@ -303,19 +303,7 @@ void WaylandHost::printDrawing() {
                          [this](const std::string& text) { showNotice(Notice::Picture, text); });
 }
 
-void WaylandHost::showNotice(Notice about, const std::string& text) {
-  switch (about) {
-    case Notice::Session:
-      notice_.session(text);
-      return;
-    case Notice::Picture:
-      notice_.picture(text);
-      return;
-    case Notice::Opening:
-      notice_.opening(text);
-      return;
-  }
-}
+void WaylandHost::showNotice(Notice about, const std::string& text) { notice_.show(about, text); }
 
 void WaylandHost::toggleFullScreen() {
   if (shell_) {

@@ -310,19 +310,7 @@ void WindowHost::printDrawing() {
                          [this](const std::string& text) { showNotice(Notice::Picture, text); });
 }
 
-void WindowHost::showNotice(Notice about, const std::string& text) {
-  switch (about) {
-    case Notice::Session:
-      notice_.session(text);
-      return;
-    case Notice::Picture:
-      notice_.picture(text);
-      return;
-    case Notice::Opening:
-      notice_.opening(text);
-      return;
-  }
-}
+void WindowHost::showNotice(Notice about, const std::string& text) { notice_.show(about, text); }
 
 // Closing the window ends the program at once.
 void WindowHost::quit() { endBy("closing the window"); }
