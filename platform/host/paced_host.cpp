@@ -53,6 +53,7 @@ void PacedHost::closeScreen() {
 void PacedHost::beginPass() {
   if (!screenOpen()) return;
   endIfSignalled();
+  while (opening_.waiting()) waitForOpening();
   if (opening_.beginPass(machine_)) {
     answerWhileOpening();
     return;
@@ -73,7 +74,11 @@ void PacedHost::beginPass() {
 }
 
 void PacedHost::waitForByte() {
-  if (opening_.untilByte(machine_)) return;
+  for (;;) {
+    if (opening_.untilByte(machine_)) return;
+    if (!opening_.waiting()) break;
+    waitForOpening();
+  }
   if (!opened_) openingOver();
   while (screenOpen()) {
     takeEvents();

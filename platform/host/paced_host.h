@@ -37,7 +37,7 @@ namespace platform {
 //     when takeEvents() is called.
 // A host may supply:
 //   - takeEvents(), presentIfDue(), placeSystemPointer(), handedOver(),
-//     openingGoesOn().
+//     openingGoesOn(), waitForOpening().
 //   - On a desktop: endAtSignals() from its constructor, endIfSignalled()
 //     before each event it handles, printScreen() (screenshot.h) for
 //     PrintScreen, endBy() when its window is closed.
@@ -79,6 +79,10 @@ class PacedHost : public Host {
   // wait (a close above all) and lets its own events run. Input it takes
   // waits in input_ until the opening is over.
   virtual void openingGoesOn() {}
+  // The opening has replayed all of its session that has come so far (the
+  // page's still comes from its storage): returns once more may have come.
+  // A host whose sessions come whole never waits.
+  virtual void waitForOpening() {}
   // What was handed over, once it is kept.
   virtual void handedOver(const std::vector<InputStep>& /*steps*/, HandedTo /*when*/) {}
   // A notice about the session stays; one about a picture gives way to the

@@ -26,14 +26,20 @@ ScriptPlayer::ScriptPlayer(InputScript script, std::unique_ptr<ScriptSource> res
   refill();
 }
 
+bool ScriptPlayer::waiting() {
+  if (ready() || !rest_) return false;
+  refill();
+  return !ready() && rest_;
+}
+
 bool ScriptPlayer::beginPass(Machine& machine) {
-  if (spent()) return false;
+  if (!ready()) return false;
   applyNext(machine);
   return true;
 }
 
 bool ScriptPlayer::untilByte(Machine& machine) {
-  while (machine.console.empty() && !spent()) applyNext(machine);
+  while (machine.console.empty() && ready()) applyNext(machine);
   return !machine.console.empty();
 }
 
@@ -48,10 +54,10 @@ void ScriptPlayer::applyNext(Machine& machine) {
 }
 
 void ScriptPlayer::refill() {
-  if (!rest_ || !spent()) return;
+  if (!rest_ || ready()) return;
   script_ = rest_->next();
   next_ = 0;
-  if (spent()) rest_.reset();
+  if (!ready() && !rest_->comesLater()) rest_.reset();
 }
 
 }  // namespace platform

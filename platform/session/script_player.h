@@ -22,8 +22,11 @@ class ScriptSource {
   ScriptSource& operator=(const ScriptSource&) = delete;
   virtual ~ScriptSource() = default;
 
-  // The next pass boundaries; none once the script has ended.
+  // The next pass boundaries; none once the script has ended, or none yet
+  // where the rest is still on its way (comesLater()).
   virtual InputScript next() = 0;
+  // After next() gave none: whether more is still to come.
+  virtual bool comesLater() const { return false; }
 };
 
 // An input script played at the polling loop's pace: the steps of one line
@@ -34,16 +37,21 @@ class ScriptPlayer final {
   // rest: what follows script, when it comes in pieces.
   explicit ScriptPlayer(InputScript script, std::unique_ptr<ScriptSource> rest = nullptr);
 
-  bool spent() const { return next_ >= script_.boundaries.size(); }
-  // At a pass boundary: applies the next line; false once the script is spent.
+  bool spent() const { return !ready() && !rest_; }
+  // Nothing to apply until more of the rest has come, which the host waits
+  // for before it asks again.
+  bool waiting();
+  // At a pass boundary: applies the next line; false once the script is
+  // spent or waiting.
   bool beginPass(Machine& machine);
   // For a read that found no byte: applies lines until a byte waits; false
-  // when the script ran out first.
+  // when the script ran out or waits first.
   bool untilByte(Machine& machine);
   // Appends lines after those not yet applied.
   void append(const InputScript& script);
 
  private:
+  bool ready() const { return next_ < script_.boundaries.size(); }
   void applyNext(Machine& machine);
   // Takes the next piece once this one is spent.
   void refill();

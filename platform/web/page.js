@@ -32,18 +32,21 @@ function showEnd(text, restartHelps = true) {
 
 // Status 0 is Esc with no tool; anything else, the program has said why.
 // It refuses the session it was given to open with status 2, which no new
-// start mends; one that another tab holds is that tab's to mend.
+// start mends, unless the storage failed as the opening read it; one that
+// another tab holds is that tab's to mend.
 const RefusedSession = 2;
 let openedSession = null;
 let viewedSession = null;
+let openedStore = null;
 let ended = false;
 function programEnded(status) {
   if (ended) return;
   ended = true;
   if (status === 0) return showEnd('The editor has ended.');
   const refused = status === RefusedSession && (openedSession ?? viewedSession) !== null;
-  if (refused) SessionFiles.refused(openedSession ?? viewedSession, viewedSession !== null);
-  return showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`, !refused);
+  const unread = refused && openedStore !== null && openedStore.unreadable;
+  if (refused) SessionFiles.refused(openedSession ?? viewedSession, viewedSession !== null || unread);
+  return showEnd(programOutput.join('\n') || `The editor ended with status ${status}.`, !refused || unread);
 }
 
 // The program's end unwinds its stack with an ExitStatus, which reaches the
@@ -204,6 +207,7 @@ function showEvictable() {
 function startProgram(session, store, viewing = false) {
   openedSession = viewing ? null : session;
   viewedSession = viewing ? session : null;
+  openedStore = viewing ? null : store;
   if (store && !viewing) {
     store.onStopped = showStopped;
     store.onUnkept = showStorageRefused;

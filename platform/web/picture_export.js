@@ -141,7 +141,7 @@ const PictureExport = (() => {
   // The drawing of the kept session, with its session compressed for the
   // pictures to carry (none when over the most they carry).
   async function drawing() {
-    const text = SessionFiles.keptText();
+    const text = await SessionFiles.keptText();
     if (text === null) throw new Error('this page keeps no session to export (its storage is blocked)');
     const [made, session] = await Promise.all([replayed(text), compressed(new TextEncoder().encode(text))]);
     return {...made, session: session.length <= MostCarried ? session : null, text};
@@ -218,7 +218,7 @@ const PictureExport = (() => {
   const base64Url = bytes => base64(bytes).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
 
   async function copyLink() {
-    const text = SessionFiles.keptText();
+    const text = await SessionFiles.keptText();
     if (text === null) throw new Error('this page keeps no session to link to (its storage is blocked)');
     const session = await compressed(new TextEncoder().encode(text));
     const offer = document.getElementById('export-session-file');

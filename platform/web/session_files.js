@@ -26,10 +26,16 @@ const SessionFiles = (() => {
     document.getElementById('session-said').textContent = text;
   }
 
+  // The text of the session kept or shown, once its opening has read it all.
+  async function textOf(store) {
+    if (store.read) await store.read();
+    return store.wholeText();
+  }
+
   // A session refused is downloaded as it is stored, to be mended or kept.
   async function download() {
     if (!kept || kept.held) return;
-    const text = kept.store ? kept.store.wholeText() : await SessionStore.storedText(kept.name);
+    const text = await (kept.store ? textOf(kept.store) : SessionStore.storedText(kept.name));
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([text], {type: 'application/x-diagram-session'}));
     link.download = `${kept.name}.diagram`;
@@ -187,9 +193,10 @@ const SessionFiles = (() => {
       document.getElementById('another-session').hidden = false;
       document.getElementById('session-files').hidden = false;
     },
-    // The whole text of the session this tab keeps or shows, or null.
-    keptText() {
-      return kept && kept.store ? kept.store.wholeText() : null;
+    // Resolves to the whole text of the session this tab keeps or shows, or
+    // null.
+    async keptText() {
+      return kept && kept.store ? textOf(kept.store) : null;
     },
     notice,
     openText: open,

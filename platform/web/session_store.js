@@ -4,20 +4,23 @@
 // appended to: the whole pieces in IndexedDB, which has room for the longest
 // session a script may be (64 MiB), and the pieces not yet there in
 // localStorage, which keeps every write at once, even when the tab closes
-// right after it. Before the editor starts, the session is loaded into the
+// right after it. As the editor starts, the session is loaded into the
 // page's memory, where the editor reads it a piece at a time
 // (web_session.cpp), so that its own memory never holds the whole text.
 //
 // SessionStore.open(name, over) takes the session for this tab (over: from
 // the tab that has it) and resolves to the store the editor is given:
-// pieceUnits, rewind(), nextPiece(units), append(text) and stopped(message)
+// pieceUnits, rewind(), nextPiece(units), more() and refused while the text
+// is still coming, append(text) and stopped(message)
 // (SessionStore.trial(text) is one that keeps nothing, and
 // SessionStore.view(name) one of the session as it is stored now, for a
 // tab that only shows it); the page sets onStopped to be told when nothing more is kept,
 // and onEvictable when the browser keeps it only until it runs short of
 // room (its storage not made persistent). A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
-// SessionRefusal whose message names the session, and is left as it was;
+// SessionRefusal whose message names the session, and is left as it was
+// (found past the first pieces, as the editor already replays them, it
+// ends the editor's opening with that message, refused as by the editor);
 // a browser that lets the page keep nothing rejects as a StorageBlocked.
 /* global SessionLock */
 /* exported SessionStore */
@@ -25,6 +28,7 @@ const SessionStore = (() => {
   const DatabaseName = 'diagram';
   const PieceStore = 'pieces'; // [name, index] -> text
   const PieceLength = 16384; // a piece then moves to IndexedDB
+  const PiecesABatch = 64; // read from IndexedDB at a time, 1 MiB of the longest session
   const MostOpenPieces = 256;
   const MostNameLength = 64;
   const NameRule = "a session's name is 1 to 64 letters, digits, '.', '_' or '-'";
@@ -49,6 +53,10 @@ const SessionStore = (() => {
 
   function refuse(name, why) {
     throw new SessionRefusal(`diagram: session "${name}": ${why}`, true);
+  }
+
+  function storageUnusable(name, error) {
+    return new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
   }
 
   // At most 40 characters of a stored value, for a message.
@@ -108,16 +116,91 @@ const SessionStore = (() => {
     return opening;
   }
 
-  // Every key [name, ...]; only [name, 0], [name, 1], ... make a session.
-  async function piecesInDatabase(database, name) {
-    const pieces = database.transaction(PieceStore).objectStore(PieceStore);
-    const range = IDBKeyRange.bound([name], [name, []]);
-    const [keys, texts] = await Promise.all([done(pieces.getAllKeys(range)), done(pieces.getAll(range))]);
-    keys.forEach((key, index) => {
-      if (key.length !== 2 || key[1] !== index) refuse(name, `its stored piece ${index} is missing`);
-      checkText(name, texts[index], index);
-    });
-    return texts;
+  // The texts of the pieces IndexedDB holds, read a batch at a time in one
+  // transaction, so that the editor replays the first while the rest come
+  // (IndexedDB reads the longest session in about as long as half its
+  // replay); each key and text checked as it comes, in their order, as
+  // they were before the reading began. Of the keys, every [name, ...],
+  // only [name, 0], [name, 1], ... make a session. texts[0 .. count) are
+  // read and checked.
+  class Loading {
+    constructor(name, keys) {
+      this.name = name;
+      this.keys = keys;
+      this.texts = new Array(keys.length);
+      this.count = 0;
+      this.refusal = null; // a SessionRefusal, of the piece at count
+      this.waiting = [];
+    }
+
+    // Resolves once the keys are read, the texts on their way.
+    static start(database, name) {
+      return new Promise((resolve, reject) => {
+        const pieces = database.transaction(PieceStore).objectStore(PieceStore);
+        const asked = pieces.getAllKeys(IDBKeyRange.bound([name], [name, []]));
+        asked.onerror = () => reject(asked.error);
+        asked.onsuccess = () => {
+          const loading = new Loading(name, asked.result);
+          loading.ask(pieces);
+          resolve(loading);
+        };
+      });
+    }
+
+    ask(pieces) {
+      const keys = this.keys;
+      for (let first = 0; first < keys.length; first += PiecesABatch) {
+        const last = Math.min(keys.length, first + PiecesABatch) - 1;
+        done(pieces.getAll(IDBKeyRange.bound(keys[first], keys[last]))).then(
+          texts => this.take(first, texts), error => this.fail(storageUnusable(this.name, error)));
+      }
+    }
+
+    // Batches come in the order they were asked for.
+    take(first, texts) {
+      if (this.refusal) return;
+      try {
+        texts.forEach((text, i) => {
+          const index = first + i;
+          const key = this.keys[index];
+          if (key.length !== 2 || key[1] !== index) refuse(this.name, `its stored piece ${index} is missing`);
+          checkText(this.name, text, index);
+          this.texts[index] = text;
+          this.count = index + 1;
+        });
+      } catch (refusal) {
+        this.fail(refusal);
+      }
+      this.tell();
+    }
+
+    fail(refusal) {
+      this.refusal = this.refusal || refusal;
+      this.tell();
+    }
+
+    tell() {
+      this.waiting.splice(0).forEach(resolve => resolve());
+    }
+
+    // Resolves once more is read, or a batch is refused.
+    more() {
+      return this.count === this.keys.length || this.refusal ? Promise.resolve() :
+        new Promise(resolve => this.waiting.push(resolve));
+    }
+
+    // Resolves once the first count pieces are read, else rejects with the
+    // refusal before them.
+    async until(count) {
+      while (this.count < count) {
+        if (this.refusal) throw this.refusal;
+        await this.more();
+      }
+    }
+
+    whole() {
+      return this.until(this.keys.length);
+    }
   }
 
   function openPieces(name) {
@@ -138,14 +221,16 @@ const SessionStore = (() => {
   }
 
   // The pieces in IndexedDB, then those in localStorage; a piece in both
-  // (moved, and localStorage not yet told) is the same in both.
+  // (moved, and localStorage not yet told) is the same in both. In place:
+  // the pieces still to come from IndexedDB are read into moved.
   function joined(name, moved, open) {
     if (open === null) return moved;
     if (open.first > moved.length) refuse(name, `its stored piece ${moved.length} is missing`);
     if (moved.slice(open.first).some((text, i) => text !== open.texts[i])) {
       refuse(name, `its stored piece ${open.first} is stored twice, differently`);
     }
-    return moved.slice(0, open.first).concat(open.texts);
+    moved.splice(open.first, moved.length - open.first, ...open.texts);
+    return moved;
   }
 
   // As earlier pages kept it: NAME:count, then the pieces NAME:0, NAME:1, ...
@@ -218,21 +303,25 @@ const SessionStore = (() => {
   }
 
   // Pieces of text read from the start, at most units at a time and never
-  // half a character; null at their end.
+  // half a character, from count pieces, pieceAt(i) the text of each or
+  // undefined while it is still to come; null at their end, false where
+  // the next is still to come.
   class Reading {
-    constructor(texts) {
-      this.texts = texts;
+    constructor(count, pieceAt) {
+      this.count = count;
+      this.pieceAt = pieceAt;
       this.piece = 0;
       this.unit = 0;
     }
 
     next(units) {
-      while (this.piece < this.texts.length && this.unit >= this.texts[this.piece].length) {
-        ++this.piece;
-        this.unit = 0;
+      let text = '';
+      for (; ; ++this.piece, this.unit = 0) {
+        if (this.piece === this.count) return null;
+        text = this.pieceAt(this.piece);
+        if (text === undefined) return false;
+        if (this.unit < text.length) break;
       }
-      if (this.piece === this.texts.length) return null;
-      const text = this.texts[this.piece];
       const end = pieceEnd(text, this.unit, units);
       const piece = text.slice(this.unit, end);
       this.unit = end;
@@ -241,10 +330,12 @@ const SessionStore = (() => {
   }
 
   class Store {
-    constructor(database, name, texts, moved, lock) {
+    // loading: where texts are still being read into from IndexedDB.
+    constructor(database, name, texts, moved, lock, loading = null) {
       this.database = database;
       this.name = name;
       this.texts = texts;
+      this.loading = loading;
       this.moved = moved; // the pieces IndexedDB holds
       this.lock = lock;
       this.failure = '';
@@ -275,13 +366,32 @@ const SessionStore = (() => {
       return PieceLength;
     }
 
-    // The text as it is now, read from its start.
+    // The text as it is now, read from its start; the pieces still to come
+    // are read as they come.
     rewind() {
-      this.reading = new Reading(this.texts.slice());
+      const texts = this.texts.slice();
+      this.reading = new Reading(texts.length, i => texts[i] ?? this.texts[i]);
     }
 
     nextPiece(units) {
       return this.reading.next(units);
+    }
+
+    // Resolves once more of the text is read, or it is refused.
+    more() {
+      return this.loading ? this.loading.more() : Promise.resolve();
+    }
+
+    // Where the text is refused at the piece the reading waits for: why, as
+    // the program says it.
+    get refused() {
+      const refusal = this.loading && this.loading.refusal;
+      return refusal ? refusal.message.replace(/^diagram: /, '') : '';
+    }
+
+    // The refusal came from the storage, not from what it holds.
+    get unreadable() {
+      return Boolean(this.loading && this.loading.refusal && !this.loading.refusal.stored);
     }
 
     // '' once kept, or why it cannot be: then nothing more is. Once the
@@ -313,7 +423,13 @@ const SessionStore = (() => {
       Promise.resolve(asking).then(granted => granted || this.onEvictable(), () => this.onEvictable());
     }
 
-    // The whole text kept so far, as a session file holds it.
+    // Resolves once the text is all read from the storage, whose opening
+    // may still be reading it.
+    read() {
+      return this.loading ? this.loading.whole() : Promise.resolve();
+    }
+
+    // The whole text kept so far, as a session file holds it, once read().
     wholeText() {
       return this.texts.join('');
     }
@@ -413,15 +529,21 @@ const SessionStore = (() => {
     const database = await usableDatabase();
     const lock = await SessionLock.take(name, over);
     if (localStorage.getItem(thrownKey(name)) !== null) await finishThrowingAway(database, name);
-    const moved = await piecesInDatabase(database, name);
+    // The editor starts on the first batch; what is compared below is read
+    // whole first.
+    const loading = await Loading.start(database, name);
+    await loading.until(Math.min(PiecesABatch, loading.keys.length));
     const open = openPieces(name);
     const earlier = earlierPieces(name);
+    if (earlier !== null || (open !== null && open.first < loading.keys.length)) await loading.whole();
+    const moved = loading.texts;
     if (earlier !== null && open === null && (moved.length === 0 || sameTexts(moved, earlier))) {
       await moveEarlier(database, name, earlier, moved);
       return new Store(database, name, earlier, earlier.length, lock);
     }
     const aside = earlier === null ? null : await setEarlierAside(database, name, earlier);
-    const store = new Store(database, name, joined(name, moved, open), moved.length, lock);
+    const count = moved.length;
+    const store = new Store(database, name, joined(name, moved, open), count, lock, loading);
     store.setAside = aside;
     return store;
   }
@@ -456,7 +578,7 @@ const SessionStore = (() => {
     return {
       pieceUnits: PieceLength,
       rewind: () => {
-        reading = new Reading([text]);
+        reading = new Reading(1, () => text);
       },
       nextPiece: units => reading.next(units),
       append: () => '',
@@ -532,7 +654,7 @@ const SessionStore = (() => {
     open: (name, over = false) =>
       open(name, over).catch(error => {
         if ([SessionRefusal, StorageBlocked, SessionLock.SessionHeld].some(kind => error instanceof kind)) throw error;
-        throw new SessionRefusal(`diagram: session "${name}": the page's storage cannot be used: ${reasonOf(error)}`);
+        throw storageUnusable(name, error);
       }),
     SessionRefusal,
     StorageBlocked,

@@ -22,6 +22,9 @@ EM_JS(void, tellHeldTool, (int held), {
   if (Module['heldTool']) Module['heldTool'](held);
 });
 
+// Resolves once more of the session's text has come from the page's storage.
+EM_ASYNC_JS(void, awaitSessionText, (), { await Module['sessionStore'].more(); });
+
 // The line over the screen that says the session is opening.
 EM_JS(void, showOpening, (bool shown), {
   const line = document.getElementById('opening');
@@ -82,6 +85,8 @@ void WebHost::tellToolHeld() {
 }
 
 void WebHost::openingGoesOn() { yieldToPage(); }
+
+void WebHost::waitForOpening() { awaitSessionText(); }
 
 void WebHost::showNotice(Notice about, const std::string& text) {
   if (about == Notice::Opening) {

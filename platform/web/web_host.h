@@ -50,6 +50,7 @@ class WebHost final : public PacedHost {
   void tellToolHeld();
   // The page's events run, and it paints what it shows around the screen.
   void openingGoesOn() override;
+  void waitForOpening() override;
   // That the session is opening, on its own line; the others to the page's
   // session store, which shows them. The page saves no pictures.
   void showNotice(Notice about, const std::string& text) override;

@@ -18,6 +18,10 @@ constexpr std::size_t MaxNameLength = 64;
 // The most bytes of UTF-8 a UTF-16 unit of the store's text takes.
 constexpr std::size_t BytesAUnit = 3;
 constexpr int ComplaintBytes = 512;
+// What nextSessionPiece gives for no piece.
+constexpr int EndedText = -1;
+constexpr int LaterText = -2;
+constexpr int RefusedText = -3;
 // Pass boundaries handed to the player at a time: a long wait is played out
 // in parts of this many.
 constexpr std::size_t BoundariesAtATime = 4096;
@@ -32,11 +36,18 @@ EM_JS(void, rewindSession, (), { Module['sessionStore'].rewind(); });
 // The most a piece of the store's text holds, in UTF-16 units.
 EM_JS(int, sessionPieceUnits, (), { return Module['sessionStore'].pieceUnits; });
 
-// The next piece of the text, of at most units, into buffer: its bytes, or
-// -1 once the text has ended. The count, not a NUL, ends the piece.
+// The next piece of the text, of at most units, into buffer: its bytes; -1
+// once the text has ended; -2 while the next is still to come; -3 with why
+// in buffer where the store refused it. The count, not a NUL, ends the piece.
 EM_JS(int, nextSessionPiece, (char* buffer, int units, int capacity), {
   const piece = Module['sessionStore'].nextPiece(units);
   if (piece === null) return -1;
+  if (piece === false) {
+    const refused = Module['sessionStore'].refused;
+    if (!refused) return -2;
+    stringToUTF8(refused, buffer, capacity);
+    return -3;
+  }
   Module['pieceEncoder'] = Module['pieceEncoder'] || new TextEncoder();
   return Module['pieceEncoder'].encodeInto(piece, HEAPU8.subarray(buffer, buffer + capacity)).written;
 });
@@ -59,18 +70,23 @@ bool fitName(std::string_view name) {
   return !name.empty() && name.size() <= MaxNameLength && std::all_of(name.begin(), name.end(), fit);
 }
 
-// The store's text a piece at a time; false once it has ended.
+// The store's text a piece at a time, as it comes from the page's storage.
 class StoredText {
  public:
+  enum class Got { Piece, Later, End };
+
   StoredText() : units_(sessionPieceUnits()), buffer_(BytesAUnit * static_cast<std::size_t>(units_), '\0') {
     rewindSession();
   }
 
-  bool next(std::string_view& piece) {
+  // Throws SessionError where the store refused what comes next.
+  Got next(std::string_view& piece) {
     const int got = nextSessionPiece(buffer_.data(), units_, static_cast<int>(buffer_.size()));
-    if (got < 0) return false;
+    if (got == EndedText) return Got::End;
+    if (got == LaterText) return Got::Later;
+    if (got == RefusedText) throw SessionError(buffer_.c_str());
     piece = std::string_view(buffer_.data(), static_cast<std::size_t>(got));
-    return true;
+    return Got::Piece;
   }
 
  private:
@@ -92,9 +108,9 @@ std::string lineTooLong(const std::string& label) {
 
 }  // namespace
 
-// The stored text read as the opening replays it. Once it has ended, its
-// repair is stored and the recorder told what it holds; nothing is recorded
-// before, as the opening is still under way.
+// The stored text read as the opening replays it, as it comes. Once it has
+// ended, its repair is stored and the recorder told what it holds; nothing
+// is recorded before, as the opening is still under way.
 class WebSession::Opening final : public ScriptSource {
  public:
   Opening(WebSession* session, SessionRecorder* recorder)
@@ -105,7 +121,7 @@ class WebSession::Opening final : public ScriptSource {
       InputScript script = reader_.take(BoundariesAtATime);
       if (!script.boundaries.empty() || ended_) return script;
       try {
-        readMore();
+        if (!readMore()) return script;
       } catch (const SessionError& error) {
         refuse(error.what());
       } catch (const std::bad_alloc&) {
@@ -114,13 +130,19 @@ class WebSession::Opening final : public ScriptSource {
     }
   }
 
+  bool comesLater() const override { return !ended_; }
+
  private:
-  void readMore() {
-    if (std::string_view piece; text_.next(piece)) {
+  // False where the next piece is still to come.
+  bool readMore() {
+    std::string_view piece;
+    const StoredText::Got got = text_.next(piece);
+    if (got == StoredText::Got::Later) return false;
+    if (got == StoredText::Got::Piece) {
       session_->size_ += piece.size();
       if (session_->size_ > MaxScriptBytes) throw sessionTooLong(session_->name_);
       reader_.read(piece);
-      return;
+      return true;
     }
     ended_ = true;
     const SessionText read = reader_.end();
@@ -129,6 +151,7 @@ class WebSession::Opening final : public ScriptSource {
     }
     if (!read.warning.empty()) sayOnStderr(read.warning);
     recorder_->goOnFrom(reader_.size(), read.lineEnd);
+    return true;
   }
 
   WebSession* session_;        // owned by recorder_
@@ -155,7 +178,8 @@ Result<void> WebSession::check(std::string_view name) {
     SessionReader reader(label);
     StoredText text;
     std::size_t size = 0;
-    for (std::string_view piece; text.next(piece); reader.drop()) {
+    // The text checked is whole (SessionStore.trial): none of it comes later.
+    for (std::string_view piece; text.next(piece) == StoredText::Got::Piece; reader.drop()) {
       size += piece.size();
       if (size > MaxScriptBytes) throw sessionTooLong(label);
       reader.read(piece);

@@ -16,6 +16,7 @@
 #include "platform/host/paced_input.h"
 #include "platform/session/input_script.h"
 #include "platform/session/script_line.h"
+#include "platform/session/script_player.h"
 #include "platform/session/session_file.h"
 #include "platform/session/session_recorder.h"
 #include "platform/session/session_text.h"
@@ -51,6 +52,8 @@ class RecordedHost final : public platform::PacedHost {
   std::vector<std::string> passes;  // what each boundary handed over
   // As every pass before the last boundary left it.
   Framebuffer lastBoundaryPicture;
+  // Called where the opening waits for more of its session.
+  std::function<void()> openingWaits;
 
  private:
   platform::Result<void> openHostScreen() override {
@@ -62,6 +65,7 @@ class RecordedHost final : public platform::PacedHost {
   // Its sessions have room to spare: nothing to tell.
   void showNotice(Notice /*about*/, const std::string& /*text*/) override {}
   void presentIfDue() override { lastBoundaryPicture = picture(); }
+  void waitForOpening() override { openingWaits(); }
   void takeEvents() override {
     if (stream_.empty()) return;
     input_.motion(stream_.front().first, stream_.front().second);
@@ -242,6 +246,74 @@ TEST(SessionRecording, ASessionLeftMidDragGoesOnWithTheReleaseWhereTheDragWas) {
   EXPECT_EQ(differingPixels(picture, run.lastBoundaryPicture), 0);
   EXPECT_EQ(std::count(picture.pixels.begin(), picture.pixels.end(), LightGrey), 2 * (101 + 51) - 4)
       << "the rectangle's edge";
+}
+
+// The rest of a script in parts, each of which comes only once the host has
+// waited for it, as the page's storage hands its session over.
+class PartsLater final : public platform::ScriptSource {
+ public:
+  explicit PartsLater(std::vector<platform::InputScript> parts) : parts_(std::move(parts)) {}
+
+  platform::InputScript next() override {
+    if (!come_ || next_ == parts_.size()) return {};
+    come_ = false;
+    return parts_[next_++];
+  }
+  bool comesLater() const override { return next_ < parts_.size(); }
+  void come() { come_ = true; }
+
+ private:
+  std::vector<platform::InputScript> parts_;
+  std::size_t next_ = 0;
+  bool come_ = false;
+};
+
+// An opening whose session comes in parts waits for each, at a pass
+// boundary or in a read that found no byte, and leaves the picture that the
+// whole session replayed at once leaves, wherever a part ends (in a drag
+// too).
+TEST(SessionOpening, AnOpeningThatComesInPartsWaitsForEachAndOpensAsTheWholeSession) {
+  const std::string path = scratchPath("in-parts.session");
+  const std::string text =
+      std::string(platform::SessionHeader) +
+      "key alt+r\nmove 100 100\ndown left\nmove 200 150\nup left\nkey alt+e\nmove 300 200\n"
+      "down left\nmove 400 300\nup left\nkey alt+l\nmove 50 400\ndown left\nmove 600 450\n"
+      "up left\nmove 320 20\n";
+  writeText(path, text);
+  std::vector<std::string> boundaries;
+  const Framebuffer whole = replayed(path, boundaries);
+  const platform::InputScript script = platform::parseInputScript(text);
+  const auto& lines = script.boundaries;
+  for (const std::size_t linesAPart : {1u, 3u, 4u, 16u}) {
+    std::vector<platform::InputScript> parts;
+    for (std::size_t first = 0; first < lines.size(); first += linesAPart) {
+      const auto at = [&lines](std::size_t line) {
+        return lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), line));
+      };
+      parts.emplace_back().boundaries.assign(at(first), at(first + linesAPart));
+    }
+    auto source = std::make_unique<PartsLater>(parts);
+    PartsLater* const later = source.get();
+    platform::KeptSession kept;
+    kept.opening = platform::ScriptPlayer({}, std::move(source));
+    auto owned = std::make_unique<RecordedHost>(std::vector<Burst>{}, std::move(kept));
+    std::size_t waits = 0;
+    owned->openingWaits = [&waits, later] {
+      ++waits;
+      later->come();
+    };
+    const RecordedHost& host = *owned;
+    platform::installHost(std::move(owned));
+    try {
+      Program program;
+      program.run();
+    } catch (const InputSpent&) {
+    }
+    EXPECT_EQ(waits, parts.size()) << linesAPart << " lines a part";
+    EXPECT_EQ(differingPixels(whole, host.lastBoundaryPicture), 0) << linesAPart << " lines a part";
+    platform::installHost(nullptr);
+  }
+  EXPECT_GT(std::count(whole.pixels.begin(), whole.pixels.end(), LightGrey), 500) << "elements were made";
 }
 
 }  // namespace

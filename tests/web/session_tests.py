@@ -53,6 +53,34 @@ VIEWING_LINE = "!document.getElementById('viewing').hidden && document.getElemen
 STARTED_AGAIN = ("(() => { const viewing = document.getElementById('viewing');"
                  " return viewing !== null && viewing.hidden && window.presents.length > 0; })()")
 
+# Each batch of a session's pieces past the first comes from IndexedDB the
+# later the further on it starts (4 ms a piece), and from the piece that
+# sessionStorage's "failing-piece" names on, the read fails.
+LATE_PIECES = r'''
+(() => {
+  const getAll = IDBObjectStore.prototype.getAll;
+  IDBObjectStore.prototype.getAll = function (range, ...rest) {
+    const request = getAll.call(this, range, ...rest);
+    const first = range instanceof IDBKeyRange && range.lower.length === 2 ? range.lower[1] : 0;
+    if (first === 0) return request;
+    const failing = Number(sessionStorage.getItem('failing-piece') ?? Infinity);
+    let failed = null;
+    let onerror = () => {};
+    Object.defineProperty(request, 'error', {get: () => failed});
+    Object.defineProperty(request, 'onerror', {set: handler => { onerror = handler; }});
+    Object.defineProperty(request, 'onsuccess', {set: handler => request.addEventListener('success', event => {
+      setTimeout(() => {
+        if (first < failing) return handler(event);
+        failed = new DOMException('the disk was taken out', 'UnknownError');
+        return onerror(event);
+      }, 4 * first);
+    })});
+    return request;
+  };
+})();
+'''
+
+
 # The line over the page once it keeps no more, as soon as it shows.
 STOPPED_NOTICE = "!document.getElementById('stopped').hidden && document.getElementById('stopped').textContent"
 
@@ -399,6 +427,35 @@ class Sessions(PageTest):
         self.assertEqual(self.editor.ended_text(),
                          f'diagram: session "{self.name}": line 6: the script is longer than 4000000 pass boundaries')
         self.assertEqual(self.stored(), text)
+
+    # The opening replays a session as its pieces come from the page's
+    # storage: where they come later than it needs them, it waits for them
+    # and opens as diagram-replay shows the session; a piece refused far on,
+    # or a read of the storage failing there, ends it as at its start, with
+    # nothing shown and nothing stored.
+    def test_a_session_whose_pieces_come_late_opens_whole_and_a_late_refusal_ends_it_as_at_once(self):
+        self.editor.page.before_load(LATE_PIECES)
+        drawn = ''.join(f'key alt+r\nmove {10 + 3 * i} {10 + 2 * i}\ndown left\nmove {300 + 3 * i} {200 + 2 * i}\nup left\n'
+                        for i in range(40))
+        pieces = [SESSION_HEADER] + drawn.splitlines(keepends=True)  # a line a piece, in four batches
+        plant_session(self.editor.page, self.name, moved=[([i], piece) for i, piece in enumerate(pieces)])
+        self.reopen()
+        self.assertEqual(self.editor.wait_for_picture(replayed(''.join(pieces)), None), '')
+        with_nul = pieces[:150] + ['# \0\n'] + pieces[151:]
+        for case, moved, failing, why, restart in (
+                ('a NUL far on', with_nul, None, 'its stored piece 150 holds a NUL character', False),
+                ('the storage failing far on', pieces, 128,
+                 "the page's storage cannot be used: the disk was taken out", True)):
+            with self.subTest(case):
+                plant_session(self.editor.page, self.name, moved=[([i], piece) for i, piece in enumerate(moved)])
+                self.editor.page.evaluate(f"sessionStorage.setItem('failing-piece', '{failing}')" if failing else
+                                          "sessionStorage.removeItem('failing-piece')")
+                before = raw_session(self.editor.page, self.name)
+                self.editor.reload()
+                self.assertEqual(self.editor.ended_text(), f'diagram: session "{self.name}": {why}')
+                self.assertEqual(self.editor.page.evaluate('window.presents.length'), 0, 'nothing was shown')
+                self.assertEqual(raw_session(self.editor.page, self.name), before, 'nothing was stored')
+                self.assertEqual(self.editor.page.evaluate("document.getElementById('restart').hidden"), not restart)
 
     # Pieces that do not make a whole session, in the storage of earlier
     # pages or of this one: refused by name, never read as a number of
