@@ -7,6 +7,7 @@
 
 #include "platform/files/result.h"
 #include "platform/raster/damage.h"
+#include "platform/raster/screen.h"
 
 struct wl_buffer;
 struct wl_shm;
@@ -15,7 +16,9 @@ namespace platform {
 
 // A picture of the window in memory shared with the compositor, one 32-bit
 // pixel (XRGB) a device pixel; busy from its commit until the compositor
-// releases it. It keeps what it still lacks of what later pictures showed.
+// releases it. It keeps what it still lacks of what later pictures showed,
+// and which screen rows it has never shown anything but black in: its memory
+// starts as zeros, black, and a page never written costs none.
 class WaylandBuffer final {
  public:
   // A buffer of width by height device pixels, or why none could be made.
@@ -37,6 +40,8 @@ class WaylandBuffer final {
   const std::vector<Area>& behind() const { return behind_; }
   void missed(const std::vector<Area>& areas);
   void caughtUp();
+  bool blank(int row) const { return blank_[static_cast<std::size_t>(row)]; }
+  void written(int row) { blank_[static_cast<std::size_t>(row)] = false; }
 
  private:
   WaylandBuffer() = default;
@@ -50,6 +55,7 @@ class WaylandBuffer final {
   bool busy_ = false;
   bool whole_ = true;
   std::vector<Area> behind_;
+  std::vector<bool> blank_ = std::vector<bool>(ScreenHeight, true);
 };
 
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "platform/raster/palette.h"
@@ -74,7 +73,6 @@ Result<void> WaylandPresenter::present(Framebuffer& screen, const MouseDriver& m
   if (areas.empty()) return {};
   const WindowLayout layout = WindowLayout::fit(width_, height_);
   if (target->whole()) {
-    std::memset(target->pixels(), 0, static_cast<std::size_t>(target->pitch()) * target->height());
     draw(*target, layout, screen, mouse, wholeScreen().front());
   } else {
     for (const Area& behind : target->behind()) draw(*target, layout, screen, mouse, behind);
@@ -106,6 +104,8 @@ Result<void> WaylandPresenter::present(Framebuffer& screen, const MouseDriver& m
 }
 
 // Each screen row of the area is converted once into its first buffer row.
+// Black (value 0) goes unwritten where the buffer has only ever been black:
+// the letterbox and a mostly black picture leave its pages untouched.
 void WaylandPresenter::draw(WaylandBuffer& target, const WindowLayout& layout, const Framebuffer& screen,
                             const MouseDriver& mouse, Area area) {
   area = visibleArea(layout, area);
@@ -115,6 +115,10 @@ void WaylandPresenter::draw(WaylandBuffer& target, const WindowLayout& layout, c
   const std::ptrdiff_t column = std::ptrdiff_t{layout.left + area.left * layout.scale} * 4;
   for (int y = area.top; y < area.bottom; ++y) {
     const std::uint8_t* values = damage_.row(screen, mouse, y, area.left, width);
+    if (target.blank(y)) {
+      if (std::all_of(values, values + width, [](std::uint8_t value) { return value == 0; })) continue;
+      target.written(y);
+    }
     std::uint8_t* const out =
         target.pixels() + std::ptrdiff_t{layout.top + y * layout.scale} * target.pitch() + column;
     converter_->convert(values, width, out, target.pitch());
