@@ -162,6 +162,7 @@ function showDetached(message) {
   document.getElementById('take-back').hidden = false;
   document.getElementById('stopped-another').hidden = true;
   stoppedLine.hidden = false;
+  SessionFiles.detached();
 }
 
 // Another tab has the session: this one shows it and takes no input.

@@ -11,8 +11,9 @@ const SessionFiles = (() => {
   const Header = '# diagram session';
   const MostBytes = 64 * 1024 * 1024; // as a script may be
   const NameCharacters = /[^A-Za-z0-9._-]+/g;
-  // {name, store} of the session this tab keeps; {name, refused} of one
-  // that did not open, held where another tab has it.
+  // {name, store} of the session this tab keeps, or shows where another
+  // tab has it (others); {name, refused} of one that did not open, held
+  // where another tab has it.
   let kept = null;
 
   // Over the page, whether the editor runs or has ended: it moves nothing.
@@ -118,7 +119,7 @@ const SessionFiles = (() => {
 
   // Asked twice: the first click only offers to throw the drawing away.
   function askToStartAfresh() {
-    if (!kept || kept.viewed) return;
+    if (!kept || kept.others) return;
     document.getElementById('new-drawing-sure').hidden = false;
     say(`"Throw this drawing away" starts "${kept.name}" afresh; download the session first to keep it.`);
   }
@@ -178,6 +179,15 @@ const SessionFiles = (() => {
     });
   }
 
+  // What another tab keeps is never thrown away from here.
+  function leaveToOtherTab() {
+    kept.others = true;
+    document.getElementById('new-drawing').hidden = true;
+    document.getElementById('new-drawing-sure').hidden = true;
+    document.getElementById('another-session').hidden = false;
+    say('');
+  }
+
   listen();
   return {
     // In the menu while the editor runs.
@@ -186,12 +196,16 @@ const SessionFiles = (() => {
       document.getElementById('session-files').hidden = false;
     },
     // A session another tab has, shown here: downloaded and exported as
-    // shown, and never started afresh from here.
+    // shown.
     viewed(name, store) {
-      kept = {name, store, viewed: true};
-      document.getElementById('new-drawing').hidden = true;
-      document.getElementById('another-session').hidden = false;
+      kept = {name, store};
+      leaveToOtherTab();
       document.getElementById('session-files').hidden = false;
+    },
+    // The session this tab kept is another tab's now: this one keeps what
+    // it shows, as a tab that shows it.
+    detached() {
+      if (kept && kept.store) leaveToOtherTab();
     },
     // Resolves to the whole text of the session this tab keeps or shows, or
     // null.
@@ -213,13 +227,16 @@ const SessionFiles = (() => {
       if (!kept) return;
       const refused = Boolean(kept.refused);
       document.getElementById('download-session').hidden = Boolean(kept.held);
-      document.getElementById('new-drawing').hidden = refused;
+      document.getElementById('new-drawing').hidden = refused || Boolean(kept.others);
       const throwAway = document.getElementById('new-drawing-sure');
       throwAway.hidden = !refused || kept.held;
       if (refused) throwAway.textContent = 'Throw this one away';
-      document.getElementById('another-session').hidden = !refused;
+      document.getElementById('another-session').hidden = !refused && !kept.others;
       if (kept.held) {
         say('"Start another session" draws in a new one meanwhile.');
+      } else if (kept.others) {
+        say('Another tab has the drawing: "Start again" shows it as that tab keeps it, "Start another session"' +
+          ' draws in a new one.');
       } else if (refused) {
         say('"Download the session" saves it as it is stored, "Throw this one away" starts it afresh,' +
           ' "Start another session" leaves it as it is.');

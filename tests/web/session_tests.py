@@ -668,6 +668,28 @@ class SessionsWithoutLocks(Sessions):
         self.assertIn('another tab has taken it over', notice or '')
         self.assertEqual(self.stored(), kept)
 
+    # What another tab took over is that tab's to throw away: this one
+    # offers another session in place of a new drawing, while it draws and
+    # once it has ended, and what the other tab keeps stays.
+    def test_a_tab_whose_session_another_tab_took_offers_no_throwing_it_away(self):
+        offered = ("[...document.querySelectorAll('#session-files button')].filter(button => !button.hidden)"
+                   ".map(button => button.id)")
+        self.editor.draw('rectangle', (80, 80), (200, 150))
+        self.expect_screen([element('rectangle', (80, 80), (200, 150))], 'the rectangle')
+        self.assertEqual(self.editor.page.evaluate(offered), ['new-drawing', 'download-session', 'open-session'])
+        self.editor.page.evaluate(f'localStorage.setItem("diagram-lease:{self.name}",'
+                                  ' JSON.stringify({owner: "other", until: Date.now() + 60000}))')
+        self.editor.draw('line', (300, 300), (420, 360))
+        self.assertIn('another tab has taken it over', self.editor.page.wait_until(STOPPED_NOTICE) or '')
+        kept = self.stored()
+        self.assertEqual(self.editor.page.evaluate(offered), ['download-session', 'open-session', 'another-session'],
+                         'while it draws')
+        self.editor.type(ESC)
+        self.assertTrue((self.editor.ended_text() or '').startswith('The editor has ended.'))
+        self.assertEqual(self.editor.page.evaluate(offered), ['download-session', 'open-session', 'another-session'],
+                         'once it has ended')
+        self.assertEqual(self.stored(), kept)
+
     # A tab asleep past its lease (frozen, as a hidden tab is, or in the
     # back/forward cache) while another took the session, drew and closed:
     # back, it finds the stored text is not what it last wrote, keeps no
