@@ -224,7 +224,6 @@ const PictureExport = (() => {
     const offer = document.getElementById('export-session-file');
     if (session.length > MostLink) {
       offer.hidden = false;
-      offer.onclick = () => download(new Blob([text], {type: 'application/x-diagram-session'}), 'drawing.diagram');
       return `The session is too long for a link (${Math.ceil(session.length / 1024)} KB compressed; a link` +
         ' holds 64 KB): download the session file instead, which the page and diagram open.';
     }
@@ -330,6 +329,7 @@ const PictureExport = (() => {
     tapped('export-png', exportPng);
     tapped('copy-picture', copyPicture);
     tapped('copy-link', copyLink);
+    PageControls.onTap(document.getElementById('export-session-file'), SessionFiles.download);
   }
 
   listen();

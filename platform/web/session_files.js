@@ -213,6 +213,7 @@ const SessionFiles = (() => {
       return kept && kept.store ? textOf(kept.store) : null;
     },
     notice,
+    download,
     openText: open,
     // A session that did not open: held, where another tab has it.
     refused(name, held) {

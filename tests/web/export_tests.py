@@ -12,7 +12,7 @@ import tempfile
 import time
 import zlib
 
-from editor_page import PATIENCE, EditorPage, element, png_rgb
+from editor_page import PATIENCE, ALT_L, FINGER, EditorPage, element, png_rgb
 from generated_sessions import SESSION_HEADER
 from session_storage import plant_session, raw_session, session_text, stored_keys
 from page_case import PageTest, downloaded, replayed, replayed_file, run
@@ -178,6 +178,19 @@ class Exports(PageTest):
         self.assertRegex(said, r'^The session is too long for a link \(\d+ KB compressed; a link holds 64 KB\)')
         self.assertFalse(self.editor.page.evaluate("document.getElementById('export-session-file').hidden"))
         self.assertEqual(self.editor.page.evaluate("document.getElementById('export-link').value"), '')
+        # The file offered is the menu's own, and a finger's first tap soon
+        # after a drag on the screen takes it.
+        self.editor.pointing = FINGER
+        self.editor.type(ALT_L)
+        self.editor.drag_to((100, 100), (200, 150))
+        self.editor.release()
+        time.sleep(0.2)
+        with tempfile.TemporaryDirectory() as folder:
+            run.browser.call('Browser.setDownloadBehavior', {'behavior': 'allow', 'downloadPath': folder})
+            self.editor.choose('export-session-file', tap=True)
+            name = downloaded(folder, '.diagram')
+            self.assertEqual(name, f'long-{self.name}.diagram')
+            self.assertTrue(read(os.path.join(folder, name)).startswith(SESSION_HEADER + moves))
 
 
 class HostileLinks(PageTest):
