@@ -1,7 +1,8 @@
 'use strict';
 // The page around the editor (layout.js places the screen, tools.js has the
-// tool buttons): the picture saved as a download, a session kept in the
-// page's storage when the address names one (?session=NAME, session_store.js),
+// tool buttons, page_controls.js the menu and the help): the picture saved
+// as a download, the session kept in the page's storage (?session=NAME, else
+// "drawing"; session_store.js), shown read only while another tab has it,
 // what the page says when it keeps no more of it, and once the program has
 // ended.
 /* global programCode, loadingFinished, createDiagram, SessionLock, SessionStore, SessionFiles, ToolButtons,
@@ -59,23 +60,10 @@ function endedBy(event, error) {
   programEnded(error.status);
 }
 
-// diagram-YYYY-MM-DD-HHMMSS.png, local time, as the window names its pictures.
-function pictureName(now) {
-  const two = value => String(value).padStart(2, '0');
-  const date = `${now.getFullYear()}-${two(now.getMonth() + 1)}-${two(now.getDate())}`;
-  return `diagram-${date}-${two(now.getHours())}${two(now.getMinutes())}${two(now.getSeconds())}.png`;
-}
-
 // The canvas holds the screen as shown, cursor included, at 640x480.
 function savePicture() {
-  const name = pictureName(new Date());
-  screenCanvas.toBlob(blob => {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
-  }, 'image/png');
+  const name = PictureExport.pictureName('png');
+  screenCanvas.toBlob(blob => PictureExport.download(blob, name), 'image/png');
 }
 
 // PrintScreen, where the browser lets the page have it, saves the picture

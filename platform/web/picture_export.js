@@ -159,6 +159,8 @@ const PictureExport = (() => {
     document.getElementById('export-said').textContent = text;
   }
 
+  // diagram-YYYY-MM-DD-HHMMSS.EXTENSION, local time, as the window names
+  // its pictures.
   function pictureName(extension) {
     const now = new Date();
     const two = value => String(value).padStart(2, '0');
@@ -333,5 +335,5 @@ const PictureExport = (() => {
   }
 
   listen();
-  return {carriedText, openLink, Refusal};
+  return {carriedText, openLink, Refusal, pictureName, download};
 })();

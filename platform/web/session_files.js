@@ -37,11 +37,7 @@ const SessionFiles = (() => {
   async function download() {
     if (!kept || kept.held) return;
     const text = await (kept.store ? textOf(kept.store) : SessionStore.storedText(kept.name));
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], {type: 'application/x-diagram-session'}));
-    link.download = `${kept.name}.diagram`;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    PictureExport.download(new Blob([text], {type: 'application/x-diagram-session'}), `${kept.name}.diagram`);
   }
 
   // The file's name as a session's, made one that no kept session has.

@@ -14,9 +14,11 @@
 // is still coming, append(text) and stopped(message)
 // (SessionStore.trial(text) is one that keeps nothing, and
 // SessionStore.view(name) one of the session as it is stored now, for a
-// tab that only shows it); the page sets onStopped to be told when nothing more is kept,
-// and onEvictable when the browser keeps it only until it runs short of
-// room (its storage not made persistent). A session kept by earlier pages (localStorage only) moves over as
+// tab that only shows it); the page sets onStopped to be told when the
+// editor keeps nothing more, onUnkept when the browser's storage takes no
+// more, onDetached when another tab has the session now, and onEvictable
+// when the browser keeps it only until it runs short of room (its storage
+// not made persistent). A session kept by earlier pages (localStorage only) moves over as
 // it opens. Stored data that is not a whole session rejects, as a
 // SessionRefusal whose message names the session, and is left as it was
 // (found past the first pieces, as the editor already replays them, it
@@ -447,13 +449,6 @@ const SessionStore = (() => {
       this.failure = this.failure || message;
       clearInterval(this.renewal);
       this.onStopped(message);
-    }
-
-    // The first reason is the one kept.
-    stop(why) {
-      if (this.failure) return;
-      this.stopped(`session "${this.name}": ${why}`);
-      this.failure = why;
     }
 
     // Before each write: the session is still this tab's, and what is
