@@ -4,7 +4,8 @@
 // device-pixel box; to fill, the screen is as large as the room allows,
 // still never smoothed. Unless the user has chosen, whole pixels are taken
 // where they come near filling the room. The tools and keys go under the
-// screen or beside it, whichever costs it least: nothing covers it.
+// screen or beside it, whichever costs it least, and the page's notices in
+// the room left that shows the most of them: nothing covers it.
 /* global PageControls */
 (() => {
   const ScreenWidth = 640;
@@ -15,6 +16,10 @@
   // Whole pixels come near filling the room from this share of its fill on.
   const Near = 0.85;
   const FitSetting = 'diagram-fit';
+  // A notice keeps clear of the screen's focus outline, in a room at least
+  // this wide where one is.
+  const NoticeGap = Margin + 1;
+  const NoticeWidth = 160;
 
   const editor = document.getElementById('editor');
   const stage = document.getElementById('stage');
@@ -23,6 +28,8 @@
   const fitButton = document.getElementById('fit');
   const fitSaid = document.getElementById('fit-said');
   const smallRoom = document.getElementById('small-room');
+  const controls = document.getElementById('controls');
+  const notices = document.getElementById('notices');
 
   // How the screen was last fitted: the device scale, and with whole pixels
   // the device pixels wanted and the slack asked over them.
@@ -114,6 +121,65 @@
     const onDevicePixel = length => Math.round(length * ratio) / ratio;
     screenBox.style.left = `${onDevicePixel(room.left + (room.width - width) / 2) - room.left}px`;
     screenBox.style.top = `${onDevicePixel(room.top + (room.height - height) / 2) - room.top}px`;
+    placeNotices();
+  }
+
+  // The window's rooms left and right of a box, above and below it, each
+  // as far along the box's side as the window, the box, or either from the
+  // box on.
+  function roomsAround(box, width, height) {
+    const spans = (from, to, whole) => [[0, whole], [from, to], [from, whole], [0, to]];
+    return [
+      ...spans(box.top, box.bottom, height).flatMap(([top, bottom]) => [
+        {left: 0, right: box.left, top, bottom},
+        {left: box.right, right: width, top, bottom},
+      ]),
+      ...spans(box.left, box.right, width).flatMap(([left, right]) => [
+        {left, right, top: 0, bottom: box.top},
+        {left, right, top: box.bottom, bottom: height},
+      ]),
+    ];
+  }
+
+  const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  const roomArea = room => (room.right - room.left) * (room.bottom - room.top);
+  const wide = room => room.right - room.left >= NoticeWidth;
+
+  // The share of the notices' height that a room shows.
+  function shownIn(room) {
+    notices.style.width = `${room.right - room.left}px`;
+    const needed = notices.scrollHeight;
+    return needed === 0 ? 1 : Math.min(1, (room.bottom - room.top) / needed);
+  }
+
+  // The notices, at the top of the room that neither the screen nor the
+  // tools take (over the keys' hints if need be) which shows the most of
+  // them, the largest of those; a notice longer than its room scrolls
+  // there. With the editor ended, at the top of the page.
+  function placeNotices() {
+    notices.removeAttribute('style');
+    if (canvas.getClientRects().length === 0) return;
+    const width = document.documentElement.clientWidth;
+    const height = document.documentElement.clientHeight;
+    const screen = canvas.getBoundingClientRect();
+    const taken = [
+      {left: screen.left - NoticeGap, right: screen.right + NoticeGap, top: screen.top - NoticeGap,
+        bottom: screen.bottom + NoticeGap},
+      controls.getBoundingClientRect(),
+    ];
+    const rooms = taken
+      .flatMap(box => roomsAround(box, width, height))
+      .map(room => ({left: Math.max(0, room.left), right: Math.min(width, room.right),
+        top: Math.max(0, room.top), bottom: Math.min(height, room.bottom)}))
+      .filter(room => room.right > room.left && room.bottom > room.top && taken.every(box => !meets(room, box)));
+    const choices = (rooms.some(wide) ? rooms.filter(wide) : rooms).map(room => ({room, shown: shownIn(room)}));
+    if (choices.length === 0) return;
+    const better = (a, b) => b.shown > a.shown || (b.shown === a.shown && roomArea(b.room) > roomArea(a.room));
+    const {room} = choices.reduce((a, b) => (better(a, b) ? b : a));
+    notices.style.left = `${room.left}px`;
+    notices.style.top = `${room.top}px`;
+    notices.style.width = `${room.right - room.left}px`;
+    notices.style.maxHeight = `${room.bottom - room.top}px`;
   }
 
   // A CSS length holds a little less than its written value, so each side
@@ -200,6 +266,17 @@
   document.addEventListener('mousedown', keepKeys);
   // The editor covers the window: its size is the window's, as laid out.
   new ResizeObserver(fitAndSay).observe(editor);
+  new ResizeObserver(placeNotices).observe(controls);
+  // A notice shown, put away or said anew; the line on the keys comes and
+  // goes with the screen's focus.
+  new MutationObserver(placeNotices).observe(notices, {
+    subtree: true,
+    childList: true,
+    characterData: true,
+    attributeFilter: ['hidden'],
+  });
+  canvas.addEventListener('focus', placeNotices);
+  canvas.addEventListener('blur', placeNotices);
   try {
     new ResizeObserver(entries => entries.forEach(checkDevicePixels)).observe(canvas, {
       box: 'device-pixel-content-box',

@@ -67,9 +67,7 @@ class Layout(PageTest):
             canvas_box(self.editor.page)]
 
     def box_of(self, element_id):
-        return self.editor.page.evaluate(
-            f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
-            " return [r.left, r.top, r.width, r.height]; })()")
+        return element_box(self.editor.page, element_id)
 
     # On a phone held either way, at device scales 1 and 3, and on desktop
     # screens: the whole screen in the window, and every tool button in it
@@ -184,6 +182,72 @@ class Layout(PageTest):
 
     def fit_pressed(self):
         return self.editor.page.evaluate("document.getElementById('fit').getAttribute('aria-pressed')")
+
+
+# What the page says over the editor's running, each shown as the page
+# shows it, and put away again.
+NOTICES = (
+    ('the storage full', 'stopped', "showStorageRefused('the browser\\'s storage for this site is full')"),
+    ('the session lost to another tab', 'stopped', "showDetached('another tab opened it')"),
+    ('the recording stopped', 'stopped', "showStopped('the recording stopped')"),
+    ('the storage blocked', 'stopped', "showUnkept('SecurityError')"),
+    ('a refused link or file', 'session-notice',
+     "SessionFiles.notice('The link holds no drawing this editor opens: it is not a session of this editor.')"),
+    ("the older page's data set aside", 'session-notice', "showSetAside('drawing', 'drawing-set-aside-1')"),
+    ('the drawing opening', 'opening', "document.getElementById('opening').hidden = false"),
+    ('the keys gone from the screen', 'focus-hint', 'document.activeElement.blur()'),
+    ('a second tab reading only', 'viewing', "showViewing('Another tab has this session; this one shows it.')"),
+)
+PUT_AWAY = ("['stopped', 'stopped-download', 'take-back', 'stopped-another', 'session-notice', 'opening', 'viewing']"
+            ".forEach(id => { document.getElementById(id).hidden = true; });"
+            " document.getElementById('focus-hint').hidden = false; document.getElementById('tools').inert = false;"
+            " document.getElementById('canvas').focus()")
+
+
+class Notices(PageTest):
+    # On phones, a touch tablet and desktop windows, the screen beside the
+    # panel or over it: each notice shows where it covers no screen pixel
+    # and no tool, and the screen keeps its scale and place.
+    def test_no_notice_covers_the_screen_or_moves_it(self):
+        self.start()
+        placements = set()
+        for width, height, ratio, mobile, touch in ((320, 568, 2, True, False), (390, 844, 1, True, False),
+                                                    (1024, 768, 1, True, True), (1280, 800, 1, False, False),
+                                                    (1920, 969, 1, False, False)):
+            self.editor.page.call('Emulation.setDeviceMetricsOverride', width=width, height=height,
+                                  deviceScaleFactor=ratio, mobile=mobile)
+            self.editor.page.call('Emulation.setTouchEmulationEnabled', enabled=touch, maxTouchPoints=5)
+            self.editor.reload()
+            self.start()
+            placement = self.editor.page.evaluate("document.getElementById('editor').dataset.panel")
+            placements.add(placement)
+            for moment, notice, show in NOTICES:
+                with self.subTest(f'{moment}, {width}x{height} at {ratio}, {placement}'):
+                    screen = canvas_box(self.editor.page)
+                    self.editor.page.evaluate(show)
+                    try:
+                        self.expect_clear_of_the_screen(notice, screen, width, height)
+                    finally:
+                        self.editor.page.evaluate(PUT_AWAY)
+        self.assertEqual(placements, {'beside', 'below'})
+
+    def expect_clear_of_the_screen(self, notice, screen, width, height):
+        page = self.editor.page
+        page.evaluate('new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)))', wait=True)
+        shown = element_box(page, notice)
+        self.assertTrue(page.evaluate(f"document.getElementById('{notice}').checkVisibility()"), f'{notice} hidden')
+        left, top, shown_width, shown_height = shown
+        self.assertTrue(shown_width > 0 and shown_height > 0 and left >= 0 and top >= 0
+                        and left + shown_width <= width and top + shown_height <= height,
+                        f'{notice} at {shown} is cut off')
+        self.assertFalse(overlap(shown, screen), f'{notice} at {shown} lies over the screen at {screen}')
+        self.assertFalse(overlap(shown, element_box(page, 'controls')), f'{notice} at {shown} lies over the tools')
+        self.assertEqual(canvas_box(page), screen, 'the screen moved')
+
+
+def element_box(page, element_id):
+    return page.evaluate(f"(() => {{ const r = document.getElementById('{element_id}').getBoundingClientRect();"
+                         " return [r.left, r.top, r.width, r.height]; })()")
 
 
 def overlap(a, b):
