@@ -124,32 +124,31 @@
     placeNotices();
   }
 
-  // The window's rooms left and right of a box, above and below it, each
-  // as far along the box's side as the window, the box, or either from the
-  // box on.
-  function roomsAround(box, width, height) {
-    const spans = (from, to, whole) => [[0, whole], [from, to], [from, whole], [0, to]];
-    return [
-      ...spans(box.top, box.bottom, height).flatMap(([top, bottom]) => [
-        {left: 0, right: box.left, top, bottom},
-        {left: box.right, right: width, top, bottom},
-      ]),
-      ...spans(box.left, box.right, width).flatMap(([left, right]) => [
-        {left, right, top: 0, bottom: box.top},
-        {left, right, top: box.bottom, bottom: height},
-      ]),
+  // Every room of the window between the boxes' edges and its own.
+  function roomsBetween(boxes, width, height) {
+    const edges = (whole, ...sides) => [
+      ...new Set([0, whole, ...boxes.flatMap(box => sides.map(side => Math.min(whole, Math.max(0, box[side]))))]),
     ];
+    const pairs = lines => lines.flatMap(from => lines.filter(to => to > from).map(to => [from, to]));
+    const across = pairs(edges(width, 'left', 'right'));
+    return pairs(edges(height, 'top', 'bottom')).flatMap(([top, bottom]) =>
+      across.map(([left, right]) => ({left, right, top, bottom})),
+    );
   }
 
   const meets = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
   const roomArea = room => (room.right - room.left) * (room.bottom - room.top);
   const wide = room => room.right - room.left >= NoticeWidth;
 
-  // The share of the notices' height that a room shows.
-  function shownIn(room) {
-    notices.style.width = `${room.right - room.left}px`;
-    const needed = notices.scrollHeight;
-    return needed === 0 ? 1 : Math.min(1, (room.bottom - room.top) / needed);
+  // The share of the notices' height that a room shows; their height, by
+  // the room's width, in needed.
+  function shownIn(room, needed) {
+    const width = room.right - room.left;
+    if (!needed.has(width)) {
+      notices.style.width = `${width}px`;
+      needed.set(width, notices.scrollHeight);
+    }
+    return needed.get(width) === 0 ? 1 : Math.min(1, (room.bottom - room.top) / needed.get(width));
   }
 
   // The notices, at the top of the room that neither the screen nor the
@@ -167,12 +166,9 @@
         bottom: screen.bottom + NoticeGap},
       controls.getBoundingClientRect(),
     ];
-    const rooms = taken
-      .flatMap(box => roomsAround(box, width, height))
-      .map(room => ({left: Math.max(0, room.left), right: Math.min(width, room.right),
-        top: Math.max(0, room.top), bottom: Math.min(height, room.bottom)}))
-      .filter(room => room.right > room.left && room.bottom > room.top && taken.every(box => !meets(room, box)));
-    const choices = (rooms.some(wide) ? rooms.filter(wide) : rooms).map(room => ({room, shown: shownIn(room)}));
+    const rooms = roomsBetween(taken, width, height).filter(room => taken.every(box => !meets(room, box)));
+    const needed = new Map();
+    const choices = (rooms.some(wide) ? rooms.filter(wide) : rooms).map(room => ({room, shown: shownIn(room, needed)}));
     if (choices.length === 0) return;
     const better = (a, b) => b.shown > a.shown || (b.shown === a.shown && roomArea(b.room) > roomArea(a.room));
     const {room} = choices.reduce((a, b) => (better(a, b) ? b : a));
