@@ -121,12 +121,22 @@ const SessionFiles = (() => {
   }
 
   async function startAfresh() {
-    if (kept.store) {
-      // The page reloads at once: the recording's end needs no word.
-      kept.store.onStopped = () => {};
-      await kept.store.discard();
-    } else {
-      await SessionStore.throwAway(kept.name);
+    try {
+      const store = kept.store;
+      if (store) {
+        // The page reloads at once: the recording's end needs no word.
+        const told = store.onStopped;
+        store.onStopped = () => {};
+        await store.discard().catch(error => {
+          store.onStopped = told;
+          throw error;
+        });
+      } else {
+        await SessionStore.throwAway(kept.name);
+      }
+    } catch (error) {
+      say(`"${kept.name}" could not be thrown away: ${SessionStore.reasonOf(error)}.`);
+      return;
     }
     window.location.reload();
   }

@@ -437,11 +437,13 @@ const SessionStore = (() => {
     }
 
     // The session thrown away: nothing more of it is kept, and nothing of
-    // it stays.
+    // it stays. Where the storage takes not even the mark, nothing changes
+    // and the session goes on being kept.
     async discard() {
+      markThrown(this.name);
       if (!this.failure) this.failure = `session "${this.name}": it was thrown away`;
       clearInterval(this.renewal);
-      await throwAway(this.name);
+      await finishThrowingAway(await openDatabase(), this.name);
     }
 
     // From the editor: its recording stopped, for the reason message gives.
@@ -583,8 +585,12 @@ const SessionStore = (() => {
 
   // All or nothing: once begun, a throw-away cut short is finished by the
   // next opening, before anything of the session is read.
-  async function throwAway(name) {
+  function markThrown(name) {
     localStorage.setItem(thrownKey(name), '');
+  }
+
+  async function throwAway(name) {
+    markThrown(name);
     await finishThrowingAway(await openDatabase(), name);
   }
 
@@ -644,6 +650,7 @@ const SessionStore = (() => {
     create,
     trial,
     throwAway,
+    reasonOf,
     storedText,
     view,
     open: (name, over = false) =>

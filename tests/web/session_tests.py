@@ -1086,6 +1086,34 @@ class KeptDrawing(PageTest):
                 self.expect_screen([], 'thrown away, the drawing starts afresh')
                 forget_drawings(self.editor.page, run.server.url)
 
+    # A throw-away that the full storage refuses says so where it was
+    # asked for, and the drawing goes on being kept.
+    def test_a_throw_away_the_full_storage_refuses_says_so_and_the_drawing_stays(self):
+        a, b = (80, 90), (300, 250)
+        self.editor.draw('rectangle', a, b)
+        self.editor.point_to((400, 400))
+        deadline = time.monotonic() + PATIENCE
+        while 'move 400 400' not in session_text(raw_session(self.editor.page, 'drawing')):
+            self.assertLess(time.monotonic(), deadline, 'the pointer\'s rest was not kept')
+            time.sleep(0.05)
+        self.editor.page.evaluate(FILL_LOCAL_STORAGE)
+        self.addCleanup(self.editor.page.evaluate, EMPTY_LOCAL_STORAGE)
+        self.editor.choose('new-drawing')
+        self.click('new-drawing-sure')
+        said = "document.getElementById('session-said').textContent"
+        self.assertTrue(self.editor.page.wait_until(f"{said}.startsWith('\"drawing\" could not')"),
+                        self.editor.page.evaluate(said))
+        self.assertEqual(self.editor.page.evaluate(said),
+                         "\"drawing\" could not be thrown away: the browser's storage for this page is full.")
+        self.editor.page.evaluate(EMPTY_LOCAL_STORAGE)
+        self.editor.draw('line', (300, 300), (420, 360))
+        drawn = [element('rectangle', a, b), element('line', (300, 300), (420, 360))]
+        self.expect_screen(drawn, 'the editor goes on')
+        self.editor.reload()
+        self.start()
+        self.editor.pointer = (420, 360)
+        self.expect_screen(drawn, 'and the drawing is kept')
+
     # A throw-away cut short between its steps, as by the tab's end, is
     # finished by the next opening: never half a session, never one that
     # no longer opens.
