@@ -862,6 +862,16 @@ class EvictableStorage(unittest.TestCase):
         self.assertFalse(editor.page.wait_until("!document.getElementById('evictable').hidden", 2), 'seen once')
 
 
+def serve_session(test, path, name):
+    """The session file at PATH served to the page and planted in its storage as
+    session NAME, as the page keeps one; the address that opens it."""
+    url = '/' + os.path.basename(path)
+    run.served[url] = path
+    test.addCleanup(run.served.pop, url)
+    plant_served_session(test.editor.page, name, url)
+    return f'{run.server.url}?session={name}'
+
+
 class LongestSession(PageTest):
     """The longest session a script may be opens in the page, and the page
     says at once that it keeps no more."""
@@ -871,12 +881,10 @@ class LongestSession(PageTest):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, 'longest.session')
             longest_session(path)
-            run.served['/longest.session'] = path
-            self.addCleanup(run.served.pop, '/longest.session')
             name = f'longest-{os.getpid()}'
-            plant_served_session(self.editor.page, name, '/longest.session')
+            address = serve_session(self, path, name)
             opened_at = time.monotonic()
-            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.editor.page.open(address)
             self.assertTrue(self.editor.page.wait_until('window.presents.length > 0', self.PATIENCE),
                             'the page showed no first picture')
             sys.stderr.write(f'opened in {time.monotonic() - opened_at:.1f} s ')
@@ -921,10 +929,7 @@ class LongOpening(PageTest):
             path = os.path.join(folder, 'slow.session')
             with open(path, 'w') as file:
                 file.write(text)
-            run.served['/slow.session'] = path
-            self.addCleanup(run.served.pop, '/slow.session')
-            plant_served_session(self.editor.page, name, '/slow.session')
-            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.editor.page.open(serve_session(self, path, name))
             self.assertTrue(self.editor.page.wait_until(
                 "document.getElementById('opening')?.hidden === false && window.presents.length === 0"),
                 'the page answered and said that the session is opening, before its first picture')
@@ -946,10 +951,7 @@ class LargeDrawing(PageTest):
             path = os.path.join(folder, 'large.session')
             with open(path, 'w') as file:
                 file.write(text)
-            run.served['/large.session'] = path
-            self.addCleanup(run.served.pop, '/large.session')
-            plant_served_session(self.editor.page, name, '/large.session')
-            self.editor.page.open(f'{run.server.url}?session={name}')
+            self.editor.page.open(serve_session(self, path, name))
             self.start()
             self.assertEqual(self.editor.wait_for_picture(replayed_file(path), None), '', 'reopened')
             self.editor.draw('ellipse', (200, 150), (440, 330))
