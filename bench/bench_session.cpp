@@ -54,6 +54,12 @@ void BenchSession::grabSelection() {
   editor().leftButtonDown();
 }
 
+void BenchSession::holdSelectedGrid(int count) {
+  drawGrid(count);
+  selectGrid(count);
+  grabSelection();
+}
+
 void BenchSession::click(Point p) {
   editor().mouseMoved(p);
   editor().leftButtonDown();

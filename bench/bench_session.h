@@ -22,6 +22,9 @@ class BenchSession final {
   // Presses on the first element, away from its handles: the selection
   // moves with every motion from here on.
   void grabSelection();
+  // All three: count elements drawn, selected and held, as every motion
+  // benchmark starts.
+  void holdSelectedGrid(int count);
 
   // Where a press selects the element of cell index (REQUIRES: index below
   // MaxGridElements), and a point in no element's bounding box.

@@ -160,9 +160,7 @@ int main(int argc, char** argv) {
   bool complete = false;
   {
     BenchSession session;
-    session.drawGrid(selected);
-    session.selectGrid(selected);
-    session.grabSelection();
+    session.holdSelectedGrid(selected);
     session.mouse().setPosition(pathPoint(0));
     Placement at{0, 0, platform::windowLayout()};
     SDL_GetWindowPosition(static_cast<platform::WindowHost&>(platform::currentHost()).window(), &at.rootX,

@@ -94,9 +94,7 @@ int main(int argc, char** argv) {
   std::vector<Sample> samples;
   {
     BenchSession session;
-    session.drawGrid(selected);
-    session.selectGrid(selected);
-    session.grabSelection();
+    session.holdSelectedGrid(selected);
     const Point grab = BenchSession::cellCentre(0);
     session.mouse().setPosition(grab);
     const platform::WindowLayout layout = platform::windowLayout();

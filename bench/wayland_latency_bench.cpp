@@ -24,9 +24,7 @@ int main(int argc, char** argv) {
   const int outputHeight = argc > 4 ? std::atoi(argv[4]) : 1000;
   platform::useWaylandHost();
   BenchSession session;
-  session.drawGrid(selected);
-  session.selectGrid(selected);
-  session.grabSelection();
+  session.holdSelectedGrid(selected);
   const Point grab = BenchSession::cellCentre(0);
   session.mouse().setPosition(grab);
   const platform::WindowLayout layout = platform::WindowLayout::fit(outputWidth, outputHeight);
