@@ -2,14 +2,15 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/default_drawing.h"
-#include "app/desktop_host.h"
 #include "app/drawing_copy.h"
 #include "app/picture_drawing.h"
 #include "app/process_start.h"
 #include "app/program.h"
+#include "app/window_program.h"
 #include "platform/host/desktop_options.h"
 #include "platform/runtime.h"
 #include "platform/session/printable.h"
@@ -143,6 +144,15 @@ int refuse(const std::string& reason) {
   return BadUse;
 }
 
+// As the editor says it when its screen cannot be opened, and in a message
+// window too.
+int cannotShowWindow(const HostRefusal& refused) {
+  std::printf("%s\n", refused.reason.c_str());
+  std::fflush(stdout);
+  platform::showStartRefusal(refused.reason);
+  return refused.status;
+}
+
 // The session has a drawing, which --new keeps under another name, printed;
 // an empty one is simply begun again.
 void startAfresh(std::unique_ptr<platform::SessionFile>& file, platform::SessionText& contents,
@@ -197,6 +207,8 @@ std::string openSession(SessionChoice& choice, platform::DesktopOptions& options
 
 int main(int argc, char** argv) {
   prepareProcess();
+  // As given: the reading puts the options first.
+  std::vector<char*> given(argv, argv + argc + 1);
   const ProgramCommandLine::Reading reading = Arguments.read(argc, argv);
   if (const auto status = Arguments.answer(reading)) return *status;
   if (asked(reading, Keys)) return showKeys();
@@ -205,14 +217,16 @@ int main(int argc, char** argv) {
   SessionChoice session;
   if (const std::string wrong = take(reading, options, session); !wrong.empty())
     return Arguments.misuse(wrong);
+  const HostRefusal host = takeWindowHost(given.data());
+  if (host.status == BadUse) return Arguments.misuse(host.reason);
+  if (host.status != 0) return cannotShowWindow(host);
   platform::installTerminateHandler();
   if (!session.none) {
     if (const std::string refused = openSession(session, options); !refused.empty()) return refuse(refused);
   }
   static const Drawing* drawing = nullptr;
   options.drawing = [file = session.kept] { return drawingCopy(*drawing, file); };
-  if (const std::string wrong = useDesktopHost(std::move(options)); !wrong.empty())
-    return Arguments.misuse(wrong);
+  installWindowHost(std::move(options));
   Program program;
   drawing = &program.editor().document();
   program.run();

@@ -1,6 +1,5 @@
 #include "platform/window/window_help.h"
 
-#include <SDL.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "platform/host/tool_keys.h"
+#include "platform/window/window_message.h"
 
 namespace platform {
 
@@ -46,10 +46,7 @@ const std::string& keysAndMouse() {
   return text;
 }
 
-bool showHelpWindow() {
-  return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, HelpTitle, keysAndMouse().c_str(), nullptr) ==
-         0;
-}
+bool showHelpWindow() { return showMessageWindow(MessageKind::Information, HelpTitle, keysAndMouse()); }
 
 // A message window would hold up the editor's own until it closed: the
 // help runs as a program of its own, waited for by a thread, so that it

@@ -162,6 +162,25 @@ TEST(Diagram, WithoutDisplayPrintsTheReasonAndExitsWithOne) {
   }
 }
 
+#ifdef DIAGRAM_SDL_PROGRAM
+// SDL's window is a program of its own beside the editor's: one copied
+// away from it, or an install that lost it, cannot show SDL's window and
+// says which program is missing.
+TEST(Diagram, WithoutSdlsWindowProgramBesideItTheStartSaysSoAndExitsWithOne) {
+  const std::string alone = scratchPath("alone");
+  fs::create_directories(alone + "/bin");
+  fs::copy_file(DIAGRAM, alone + "/bin/diagram");
+  ChildProcess::Options options;
+  options.environment = {"DIAGRAM_HOST=sdl"};
+  options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+  options.arguments = {"--no-session"};
+  const ChildOutcome outcome = runToEnd(alone + "/bin/diagram", options);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "Graphics initialization error: cannot start SDL's window (" + alone + "/bin/" +
+                             DIAGRAM_SDL_PROGRAM + "): No such file or directory\n");
+}
+#endif
+
 // Before any window: a file that is not a session is left alone.
 TEST(DiagramSession, AFileThatIsNotASessionIsRefusedWithTwoAndLeftAsItWas) {
   const std::string header(platform::SessionHeader);

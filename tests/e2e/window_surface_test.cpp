@@ -12,6 +12,7 @@
 #include "tests/support/figure.h"
 #include "tests/support/program_window.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/text_file.h"
 #include "tests/support/x_session.h"
 
 namespace e2e {
@@ -69,6 +70,23 @@ TEST_F(WaylandWindow, AsksForTheDesktopEntrysIdAsItsAppIdUnlessTheUserNamesAnoth
     const std::string named = test.environment.empty() ? "nothing" : test.environment.front();
     EXPECT_EQ(appIdAskedFor(test.environment), test.appId) << "the environment naming " << named;
   }
+}
+
+// SDL, with the sound, X and D-Bus libraries it loads, would cost a
+// Wayland window more memory than its pictures: only SDL's own window
+// program, a program of its own, loads it.
+TEST_F(WaylandWindow, TheEditorsOwnWindowLoadsNoSdl) {
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  options.environment = {"WAYLAND_DEBUG=client"};
+  ChildProcess editor(DIAGRAM, options);
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  while (appIdRequested(editor.errors()).empty() && editor.running() && ChildProcess::Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_FALSE(appIdRequested(editor.errors()).empty()) << "no window in time";
+  const std::string maps = fileText("/proc/" + std::to_string(editor.pid()) + "/maps");
+  EXPECT_NE(maps.find("libwayland-client"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
 }
 
 // SDL's Wayland driver has no window surface of its own; told to draw
