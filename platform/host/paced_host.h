@@ -22,7 +22,7 @@ namespace platform {
 // host's input handed to the loop at its pace, kept when there is a
 // recorder, and a wait for more once the loop has nothing left to notice.
 // The page's host (platform/web/web_host.*) is the short one to read first;
-// the window's (platform/window/window_host.*) adds what a desktop asks for.
+// what a desktop asks for of every window is DesktopHost's (desktop_host.h).
 //
 // A host must supply:
 //   - openHostScreen() and closeHostScreen(): its window or canvas, made and
@@ -39,8 +39,8 @@ namespace platform {
 //   - takeEvents(), presentIfDue(), placeSystemPointer(), handedOver(),
 //     openingGoesOn(), waitForOpening().
 //   - On a desktop: endAtSignals() from its constructor, endIfSignalled()
-//     before each event it handles, printScreen() (screenshot.h) for
-//     PrintScreen, endBy() when its window is closed.
+//     before each event it handles; DesktopHost does the rest a window
+//     does alike (its keys, its title, its close).
 // The rest is done here: the session ended when the screen closes, with the
 // cause when one ended the program; a session file made for this start
 // withdrawn when no screen opens; the notices about the session shown with

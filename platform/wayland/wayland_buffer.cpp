@@ -1,12 +1,13 @@
 #include "platform/wayland/wayland_buffer.h"
 
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cerrno>
 #include <string>
+
+#include "platform/host/desktop_host.h"
 
 namespace platform {
 namespace {
@@ -17,11 +18,6 @@ constexpr std::size_t MostBehind = 64;
 
 // A file of size bytes that only the compositor and the program share.
 Result<int> sharedFile(std::size_t size) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size > limit.rlim_cur) {
-    return Failure{"a Wayland window's picture is a file, and the file size limit of " +
-                   std::to_string(limit.rlim_cur) + " bytes is below its " + std::to_string(size) + " bytes"};
-  }
   const int file = memfd_create("diagram-picture", MFD_CLOEXEC);
   if (file < 0) return systemFailure();
   if (ftruncate(file, static_cast<off_t>(size)) != 0) {
@@ -39,6 +35,8 @@ Result<std::unique_ptr<WaylandBuffer>> WaylandBuffer::make(wl_shm* shm, int widt
   made->width_ = width;
   made->height_ = height;
   made->size_ = static_cast<std::size_t>(made->pitch()) * static_cast<std::size_t>(height);
+  const std::string pixels = "one of " + std::to_string(width) + "x" + std::to_string(height) + " pixels";
+  if (Result<void> room = roomForPictureFile(made->size_, pixels); !room) return room.failure();
   Result<int> file = sharedFile(made->size_);
   if (!file) return file.failure();
   void* mapped = mmap(nullptr, made->size_, PROT_READ | PROT_WRITE, MAP_SHARED, *file, 0);

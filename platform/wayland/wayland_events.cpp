@@ -26,6 +26,14 @@ int buttonOf(std::uint32_t button) {
   }
 }
 
+DesktopHost::HostKey hostKeyOf(const WaylandKeyPress& press) {
+  if (press.unshifted == XKB_KEY_Print) return DesktopHost::HostKey::PrintScreen;
+  if (press.unshifted == XKB_KEY_F1) return DesktopHost::HostKey::F1;
+  if (press.unshifted == XKB_KEY_Return || press.symbol == XKB_KEY_KP_Enter)
+    return DesktopHost::HostKey::Enter;
+  return DesktopHost::HostKey::Other;
+}
+
 }  // namespace
 
 bool WaylandHost::taking() const { return endingSignal() == 0 && !closeAsked_ && presenter_ != nullptr; }
@@ -160,27 +168,7 @@ void WaylandHost::keyboardRepeat(void* /*data*/, wl_keyboard* /*keyboard*/, std:
                                  std::int32_t /*delay*/) {}
 
 void WaylandHost::handleKey(const WaylandKeyPress& press) {
-  // The firmware took this key on the PC: the program never saw it. With
-  // Alt it is SysRq.
-  if (press.unshifted == XKB_KEY_Print) {
-    if (press.held.shift && drawing_) {
-      printDrawing();
-    } else {
-      printScreen();
-    }
-    return;
-  }
-  // The editor ignores a plain F1: the host shows the keys in a window of
-  // its own. With a modifier it is the editor's, as Alt+F1 shares its code
-  // with Alt+1.
-  if (help_ && press.unshifted == XKB_KEY_F1 && !press.held.shift && !press.held.ctrl && !press.held.alt) {
-    help_();
-    return;
-  }
-  if ((press.unshifted == XKB_KEY_Return || press.symbol == XKB_KEY_KP_Enter) && press.held.alt) {
-    toggleFullScreen();
-    return;
-  }
+  if (tookKey(hostKeyOf(press), press.held)) return;
   input_.bytes(waylandKeyBytes(press));
 }
 

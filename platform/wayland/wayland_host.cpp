@@ -2,20 +2,17 @@
 
 #include <fractional-scale-v1.h>
 #include <libdecor.h>
-#include <sys/resource.h>
 #include <viewporter.h>
 #include <wayland-client.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/host/environment.h"
-#include "platform/host/screenshot.h"
-#include "platform/host/window_layout.h"
-#include "platform/host/window_tool_hint.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/wayland_shell_window.h"
@@ -47,29 +44,12 @@ std::string appId() {
   return DIAGRAM_DESKTOP_ID;
 }
 
-// A Wayland window's picture lies in a file the compositor reads, which the
-// file size limit bounds as it does any file.
-Result<void> roomForPictures(const WaylandDisplay& display) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
-  const std::uint64_t largest = display.largestPicture();
-  if (limit.rlim_cur >= largest) return {};
-  return Failure{"a Wayland window's picture is a file, and the file size limit of " +
-                 std::to_string(limit.rlim_cur) + " bytes is below the " + std::to_string(largest) +
-                 " bytes of one the size of the display"};
-}
-
 }  // namespace
 
 WaylandHost::WaylandHost(DesktopOptions options)
-    : PacedHost(std::move(options.session)),
-      scale_(options.scale),
-      fullScreen_(options.fullScreen),
-      help_(std::move(options.help)),
-      drawing_(std::move(options.drawing)) {
+    : DesktopHost(std::move(options)), fullScreen_(startsFullScreen()) {
   WaylandWake::descriptor();
   endAtSignals(WaylandWake::wake);
-  notice_.file(options.sessionPath);
 }
 
 WaylandHost::~WaylandHost() { closeScreen(); }
@@ -88,8 +68,7 @@ Result<void> WaylandHost::openWindow() {
   Result<std::unique_ptr<WaylandDisplay>> connected = WaylandDisplay::connect();
   if (!connected) return connected.failure();
   display_ = std::move(*connected);
-  if (Result<void> room = roomForPictures(*display_); !room)
-    return Failure{"no surface to draw the window with: " + room.reason()};
+  if (Result<void> room = roomForDisplayPicture(display_->largestPicture()); !room) return room;
   display_->onSeatCapabilities([this](std::uint32_t capabilities) { seatCapabilities(capabilities); });
   makeSurface();
   chooseSize();
@@ -186,23 +165,14 @@ void WaylandHost::makeFrame() {
   libdecor_frame_map(frame_);
 }
 
-// The scale asked for (0: the largest), as far as the first output has room
-// for it: a window larger than the output could not be seen whole.
+// The window's size at its start, by the first output's room.
 void WaylandHost::chooseSize() {
-  int scale = std::max(scale_, 1);
+  std::optional<DesktopSize> desktop;
   if (!display_->outputs().empty()) {
     const WaylandOutput& output = *display_->outputs().front();
-    const int width = output.width / output.scale;
-    const int height = output.height / output.scale;
-    const int fits = WindowLayout::fit(width, height).scale;
-    if (scale_ == 0) scale = fits;
-    if (scale > fits) {
-      std::fprintf(stderr,
-                   "diagram: scale %d (a %dx%d window) does not fit the desktop's %dx%d; scale %d instead\n",
-                   scale, ScreenWidth * scale, ScreenHeight * scale, width, height, fits);
-      scale = fits;
-    }
+    desktop = DesktopSize{output.width / output.scale, output.height / output.scale};
   }
+  const int scale = fittingScale(desktop);
   floatingWidth_ = ScreenWidth * scale;
   floatingHeight_ = ScreenHeight * scale;
 }
@@ -257,13 +227,13 @@ void WaylandHost::refit() {
   presenter_->resize(width_ * scale, height_ * scale);
 }
 
-void WaylandHost::takeEvents() { wait(0); }
+void WaylandHost::takeEvents() { waitForEvent(0); }
 
-bool WaylandHost::wait(int timeoutMilliseconds) {
+bool WaylandHost::waitForEvent(int timeoutMilliseconds) {
   const bool came = display_->wait(timeoutMilliseconds);
   endIfSignalled();
   if (display_->lost()) endBy("losing the Wayland compositor");
-  if (closeAsked_) endBy("closing the window");
+  if (closeAsked_) endByClose();
   if (frameWanted_) frameTheWindow();
   return came;
 }
@@ -271,14 +241,9 @@ bool WaylandHost::wait(int timeoutMilliseconds) {
 // A changed picture goes once the compositor has shown the last one, whose
 // frame ends a wait; meanwhile input gathers into the passes.
 void WaylandHost::presentAndWait() {
-  // The program has done all it had to: its cursor shows the tool it holds.
-  if (machine_.mouse.cursorShown()) notice_.hint(toolHint(heldTool(machine_.mouse)));
+  hintHeldTool();
   if (presenter_->dirty() && presenter_->ready()) present();
-  if (const auto rest = untilRested()) {
-    if (rest->count() > 0 && wait(static_cast<int>(rest->count()))) return;
-    settleSession();
-  }
-  wait(-1);
+  awaitEvent();
 }
 
 void WaylandHost::presentIfDue() {
@@ -291,19 +256,6 @@ void WaylandHost::present() {
   }
   wl_display_flush(display_->display());
 }
-
-// What the window shows is saved: a picture not presented yet is in the
-// framebuffer already.
-void WaylandHost::printScreen() {
-  platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });
-}
-
-void WaylandHost::printDrawing() {
-  platform::printDrawing(framebuffer_, drawing_(),
-                         [this](const std::string& text) { showNotice(Notice::Picture, text); });
-}
-
-void WaylandHost::showNotice(Notice about, const std::string& text) { notice_.show(about, text); }
 
 void WaylandHost::toggleFullScreen() {
   if (shell_) {

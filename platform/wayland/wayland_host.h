@@ -1,14 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/host/desktop_host.h"
 #include "platform/host/desktop_options.h"
-#include "platform/host/paced_host.h"
-#include "platform/host/window_notice.h"
 #include "platform/wayland/wayland_keyboard.h"
 #include "platform/wayland/wayland_shell_window.h"
 
@@ -35,7 +33,7 @@ class WaylandPresenter;
 // connection once the loop has nothing left to notice, so an idle window
 // costs nothing. libdecor gives the window its frame, or leaves it to the
 // compositor where that draws one.
-class WaylandHost final : public PacedHost {
+class WaylandHost final : public DesktopHost {
  public:
   explicit WaylandHost(DesktopOptions options = {});
   ~WaylandHost() override;
@@ -51,8 +49,7 @@ class WaylandHost final : public PacedHost {
   void presentAndWait() override;
   // A close ends a long opening at once.
   void openingGoesOn() override { takeEvents(); }
-  // In the window's title.
-  void showNotice(Notice about, const std::string& text) override;
+  void toggleFullScreen() override;
 
   Result<void> openWindow();
   void makeSurface();
@@ -61,9 +58,8 @@ class WaylandHost final : public PacedHost {
   void frameTheWindow();
   // The compositor's configure, from either kind of window.
   void resized(const WaylandShellWindow::Configure& configure);
-  // Handles what came within the timeout (negative: none), then ends the
-  // program if that asked for it. True when something came.
-  bool wait(int timeoutMilliseconds);
+  // Then ends the program if what came asked for it.
+  bool waitForEvent(int timeoutMilliseconds) override;
   void present();
   // The buffers' size and scale, after the window's size or its outputs'
   // scales changed.
@@ -77,9 +73,6 @@ class WaylandHost final : public PacedHost {
   void moveTo(double surfaceX, double surfaceY);
   void handleButton(std::uint32_t button, bool down);
   void handleKey(const WaylandKeyPress& press);
-  void toggleFullScreen();
-  void printScreen();
-  void printDrawing();
   void pointerLeft();
   // A pointer and a keyboard, as the seat has them.
   void seatCapabilities(std::uint32_t capabilities);
@@ -113,11 +106,7 @@ class WaylandHost final : public PacedHost {
   static void frameCommit(libdecor_frame* frame, void* data);
   static void frameDismissPopup(libdecor_frame* frame, const char* seat, void* data);
 
-  int scale_;
   bool fullScreen_;  // asked for at the start, then as the compositor says
-  std::function<void()> help_;
-  std::function<DrawingCopy()> drawing_;
-  WindowNotice notice_;
   std::unique_ptr<WaylandDisplay> display_;
   wl_surface* surface_ = nullptr;
   wp_viewport* viewport_ = nullptr;

@@ -24,6 +24,20 @@ int buttonOf(Uint8 sdlButton) {
   }
 }
 
+DesktopHost::HostKey hostKeyOf(SDL_Keycode code) {
+  switch (code) {
+    case SDLK_PRINTSCREEN:
+      return DesktopHost::HostKey::PrintScreen;
+    case SDLK_F1:
+      return DesktopHost::HostKey::F1;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return DesktopHost::HostKey::Enter;
+    default:
+      return DesktopHost::HostKey::Other;
+  }
+}
+
 // The server's buttons, as a driver mask; SDL asks the server.
 unsigned serverButtons() {
   const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
@@ -46,7 +60,7 @@ void WindowHost::checkButtons() {
 
 void WindowHost::handle(const SDL_Event& event) {
   endIfSignalled();
-  if (event.type == SDL_QUIT) quit();
+  if (event.type == SDL_QUIT) endByClose();
   switch (event.type) {
     case SDL_KEYDOWN:
       handleKey(event.key);
@@ -81,32 +95,13 @@ void WindowHost::handleKey(const SDL_KeyboardEvent& key) {
   }
   const SDL_Keycode code = key.keysym.sym;
   const Uint16 modifiers = key.keysym.mod;
-  const bool ctrlOrAlt = (modifiers & (KMOD_CTRL | KMOD_ALT)) != 0;
-  // The firmware took this key on the PC: the program never saw it.
-  if (code == SDLK_PRINTSCREEN) {
-    if ((modifiers & KMOD_SHIFT) != 0 && drawing_) {
-      printDrawing();
-    } else {
-      printScreen();
-    }
-    dropText_ = true;
-    return;
-  }
-  // The editor ignores a plain F1: the host shows the keys in a window of
-  // its own, and the editor's screen stays as it is. With a modifier it is
-  // the editor's, as Alt+F1 shares its code with Alt+1.
-  if (help_ && code == SDLK_F1 && (modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT)) == 0) {
-    help_();
-    dropText_ = true;
-    return;
-  }
-  if ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0) {
-    toggleFullScreen();
+  const Modifiers held = windowModifiers(modifiers);
+  if (tookKey(hostKeyOf(code), held)) {
     dropText_ = true;
     return;
   }
   std::vector<std::uint8_t> bytes = windowKeyBytes(code, modifiers);
-  dropText_ = !bytes.empty() || ctrlOrAlt;
+  dropText_ = !bytes.empty() || held.ctrl || held.alt;
   input_.bytes(std::move(bytes));
 }
 
@@ -135,7 +130,7 @@ void WindowHost::handleWindow(const SDL_WindowEvent& window) {
       checkDue_ = true;
       break;
     case SDL_WINDOWEVENT_CLOSE:
-      quit();
+      endByClose();
     default:
       break;
   }

@@ -1,22 +1,19 @@
 #include "platform/window/window_host.h"
 
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/host/environment.h"
-#include "platform/host/screenshot.h"
-#include "platform/host/window_tool_hint.h"
 #include "platform/window/window_icon.h"
 #include "platform/window/window_message.h"
 #include "platform/window/window_presenter.h"
@@ -123,14 +120,10 @@ std::string surfaceError() {
   return std::string("SDL video driver \"") + SDL_GetCurrentVideoDriver() + "\" has none";
 }
 
-// A Wayland window's picture lies in a file the compositor reads, which the
-// file size limit bounds as it does any file: under a limit smaller than a
-// picture of the display, Mesa would crash making the window.
+// Under a file size limit smaller than a picture of the display, Mesa would
+// crash making a Wayland window.
 Result<void> roomForWaylandPictures() {
-  rlimit limit{};
-  if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland" || getrlimit(RLIMIT_FSIZE, &limit) != 0 ||
-      limit.rlim_cur == RLIM_INFINITY)
-    return {};
+  if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") return {};
   std::uint64_t largest = 0;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_DisplayMode mode{};
@@ -138,39 +131,20 @@ Result<void> roomForWaylandPictures() {
       largest = std::max(largest, std::uint64_t{4} * static_cast<std::uint64_t>(mode.w) *
                                       static_cast<std::uint64_t>(mode.h));
   }
-  if (limit.rlim_cur >= largest) return {};
-  return Failure{
-      "no surface to draw the window with: a Wayland window's picture is a file, and the file size limit "
-      "of " +
-      std::to_string(limit.rlim_cur) + " bytes is below the " + std::to_string(largest) +
-      " bytes of one the size of the display"};
+  return roomForDisplayPicture(largest);
 }
 
-// The scale asked for (0: the largest), as far as the desktop has room for
-// it: a window larger than the desktop could not be seen whole, and at the
-// largest scale would take hundreds of megabytes.
-int fittingScale(int asked) {
+// The desktop's room for the window, when SDL knows it.
+std::optional<DesktopHost::DesktopSize> usableDesktop() {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked > 0 ? asked : 1;
-  const int fits = WindowLayout::fit(usable.w, usable.h).scale;
-  if (asked == 0) return fits;
-  if (asked <= fits) return asked;
-  std::fprintf(stderr,
-               "diagram: scale %d (a %dx%d window) does not fit the desktop's %dx%d; scale %d instead\n",
-               asked, ScreenWidth * asked, ScreenHeight * asked, usable.w, usable.h, fits);
-  return fits;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return std::nullopt;
+  return DesktopHost::DesktopSize{usable.w, usable.h};
 }
 
 }  // namespace
 
-WindowHost::WindowHost(DesktopOptions options)
-    : PacedHost(std::move(options.session)),
-      scale_(options.scale),
-      fullScreen_(options.fullScreen),
-      help_(std::move(options.help)),
-      drawing_(std::move(options.drawing)) {
+WindowHost::WindowHost(DesktopOptions options) : DesktopHost(std::move(options)) {
   endAtSignals(wakeForSignal);
-  notice_.file(options.sessionPath);
 }
 
 WindowHost::~WindowHost() { closeScreen(); }
@@ -208,8 +182,8 @@ Result<void> WindowHost::openWindow() {
 
 Result<void> WindowHost::createWindow() {
   if (Result<void> room = roomForWaylandPictures(); !room) return room;
-  const int scale = fittingScale(scale_);
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const int scale = fittingScale(usableDesktop());
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (startsFullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);
   if (window_ == nullptr) return Failure{SDL_GetError()};
@@ -271,8 +245,7 @@ bool WindowHost::waitForEvent(int timeoutMilliseconds) {
 // the input has stopped: its picture is shown at once rather than a refresh
 // later, though never twice in a row before a refresh is due.
 void WindowHost::presentAndWait() {
-  // The program has done all it had to: its cursor shows the tool it holds.
-  if (machine_.mouse.cursorShown()) notice_.hint(toolHint(heldTool(machine_.mouse)));
+  hintHeldTool();
   if (presenter_->dirty()) {
     auto nap = std::chrono::ceil<std::chrono::milliseconds>(presenter_->untilDue());
     if (!presentedEarly_) nap = std::min(nap, QuietInput);
@@ -282,11 +255,7 @@ void WindowHost::presentAndWait() {
     }
     present();
   }
-  if (const auto rest = untilRested()) {
-    if (rest->count() > 0 && waitForEvent(static_cast<int>(rest->count()))) return;
-    settleSession();
-  }
-  waitForEvent(-1);
+  awaitEvent();
 }
 
 void WindowHost::presentIfDue() {
@@ -299,21 +268,9 @@ void WindowHost::present() {
 }
 
 // What the window shows is saved: a picture not presented yet is shown first.
-void WindowHost::printScreen() {
+void WindowHost::presentBeforeSaving() {
   if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
-  platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });
 }
-
-void WindowHost::printDrawing() {
-  if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
-  platform::printDrawing(framebuffer_, drawing_(),
-                         [this](const std::string& text) { showNotice(Notice::Picture, text); });
-}
-
-void WindowHost::showNotice(Notice about, const std::string& text) { notice_.show(about, text); }
-
-// Closing the window ends the program at once.
-void WindowHost::quit() { endBy("closing the window"); }
 
 void useWindowHost(DesktopOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }
 

@@ -4,12 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/desktop_host.h"
 #include "platform/host/desktop_options.h"
-#include "platform/host/paced_host.h"
-#include "platform/host/screenshot.h"
 #include "platform/host/window_layout.h"
-#include "platform/host/window_notice.h"
-#include "platform/session/session_recorder.h"
 #include "platform/window/window_buttons.h"
 
 struct SDL_Window;
@@ -27,7 +24,7 @@ class WindowPresenter;
 // The screen in a real window: SDL events handed to the loop at its pace,
 // the picture presented when it changed, and a wait for input once the loop
 // has nothing left to notice.
-class WindowHost final : public PacedHost {
+class WindowHost final : public DesktopHost {
  public:
   explicit WindowHost(DesktopOptions options = {});
   ~WindowHost() override;
@@ -46,14 +43,14 @@ class WindowHost final : public PacedHost {
   void presentIfDue() override;
   void presentAndWait() override;
   void placeSystemPointer(int x, int y) override;
-  // In the window's title.
-  void showNotice(Notice about, const std::string& text) override;
+  void toggleFullScreen() override;
+  void presentBeforeSaving() override;
   Result<void> openWindow();
   Result<void> createWindow();
   void collectEvents();
   void checkButtons();
-  // Handles one event if one comes within the timeout (negative: none).
-  bool waitForEvent(int timeoutMilliseconds);
+  // Handles one event, if one comes.
+  bool waitForEvent(int timeoutMilliseconds) override;
   void present();
   void handle(const SDL_Event& event);
   void handleKey(const SDL_KeyboardEvent& key);
@@ -62,18 +59,8 @@ class WindowHost final : public PacedHost {
   void handleXEvent(const SDL_SysWMmsg& message);
   void handleButton(const SDL_MouseButtonEvent& button);
   void moveTo(int windowX, int windowY);
-  void toggleFullScreen();
-  void printScreen();
-  // Shift+PrintScreen: the drawing as SVG and the screen without the cursor.
-  void printDrawing();
   WindowLayout layout() const;
-  [[noreturn]] void quit();
 
-  int scale_;
-  bool fullScreen_;
-  std::function<void()> help_;
-  WindowNotice notice_;
-  std::function<DrawingCopy()> drawing_;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<WindowPresenter> presenter_;
   // The last present came before a refresh was due.

@@ -5,15 +5,10 @@
 #include <optional>
 #include <utility>
 
-#include "platform/machine/pc_keys.h"
 #include "platform/machine/utf8.h"
 
 namespace platform {
 namespace {
-
-Modifiers modifiersOf(std::uint16_t modifiers) {
-  return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0};
-}
 
 constexpr std::array<std::pair<SDL_Keycode, PcKey>, 27> NamedKeys = {{
     {SDLK_ESCAPE, PcKey::Escape},
@@ -73,8 +68,12 @@ bool letterOrDigit(SDL_Keycode key) {
 
 }  // namespace
 
+Modifiers windowModifiers(std::uint16_t modifiers) {
+  return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0, (modifiers & KMOD_ALT) != 0};
+}
+
 std::vector<std::uint8_t> windowKeyBytes(SDL_Keycode key, std::uint16_t modifiers) {
-  const Modifiers held = modifiersOf(modifiers);
+  const Modifiers held = windowModifiers(modifiers);
   if (const auto named = lookUp(NamedKeys, key)) return keyBytes(*named, held);
   if ((modifiers & KMOD_NUM) == 0) {
     if (const auto cursor = lookUp(KeypadKeys, key)) return keyBytes(*cursor, held);

@@ -6,7 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/pc_keys.h"
+
 namespace platform {
+
+// Shift, Ctrl and Alt among SDL's modifiers.
+Modifiers windowModifiers(std::uint16_t modifiers);
 
 // The console bytes of a key press in the window: named keys, and letters
 // and digits held with Ctrl or Alt, by the key the user's layout puts there.
