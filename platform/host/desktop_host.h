@@ -60,11 +60,12 @@ class DesktopHost : public PacedHost {
   // framebuffer shows it first, so that the user sees what is saved.
   virtual void presentBeforeSaving() {}
 
+  // In the window's title.
+  void showNotice(Notice about, const std::string& text) final;
+
   WindowNotice notice_;
 
  private:
-  // In the window's title.
-  void showNotice(Notice about, const std::string& text) final;
   void printScreen();
   // Shift+PrintScreen: the drawing as SVG and the screen without the cursor.
   void printDrawing();

@@ -56,8 +56,8 @@ class PacedHost : public Host {
 
   // What the user is told about. That the session is opening is said once
   // its opening takes a while, and taken back (an empty text) once it is
-  // over.
-  enum class Notice { Session, Picture, Opening };
+  // over; that the window cannot show the screen, until it can again.
+  enum class Notice { Session, Picture, Opening, Showing };
 
  protected:
   virtual Result<void> openHostScreen() = 0;

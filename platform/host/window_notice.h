@@ -18,8 +18,8 @@ class WindowNotice final {
   // Sets the window's title, or none before it opens.
   using Show = std::function<void(const std::string& title)>;
   void showWith(Show show);
-  // A notice about the session, a picture, or that the session is opening
-  // (empty once it is over).
+  // A notice about the session, a picture, that the session is opening or
+  // that the window cannot show the screen (empty once it is over).
   void show(PacedHost::Notice about, const std::string& text);
   // The session's file, by its path; empty for none.
   void file(const std::string& path);
@@ -32,6 +32,7 @@ class WindowNotice final {
 
   Show show_;
   std::string session_;
+  std::string showing_;
   std::string opening_;
   std::string picture_;
   std::string file_;

@@ -251,10 +251,24 @@ void WaylandHost::presentIfDue() {
 }
 
 void WaylandHost::present() {
-  if (Result<void> shown = presenter_->present(framebuffer_, machine_.mouse); !shown) {
-    std::fprintf(stderr, "diagram: cannot show the picture: %s\n", shown.reason().c_str());
-  }
+  const Result<void> shown = presenter_->present(framebuffer_, machine_.mouse);
+  unshown(shown ? std::string() : shown.reason());
   wl_display_flush(display_->display());
+}
+
+// A picture that cannot be made leaves the window showing the last one while
+// the editor goes on: the user is told in the title, once a reason, and the
+// notice goes when a picture is made again.
+void WaylandHost::unshown(const std::string& reason) {
+  if (reason == unshownReason_) return;
+  unshownReason_ = reason;
+  if (reason.empty()) {
+    showNotice(Notice::Showing, "");
+    return;
+  }
+  std::fprintf(stderr, "diagram: cannot show the picture: %s\n", reason.c_str());
+  showNotice(Notice::Showing, "the window shows an old picture: a new one cannot be made (" + reason +
+                                  "); the editor goes on, and the window catches up once one can");
 }
 
 void WaylandHost::toggleFullScreen() {

@@ -1,8 +1,11 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -137,6 +140,26 @@ std::string lastTitle(const std::string& log) {
   return end == std::string::npos ? "" : log.substr(start + request.size(), end - start - request.size());
 }
 
+// The title the editor last asked for once test holds for it, or at the
+// deadline.
+std::string titleOnce(const ChildProcess& editor, const std::function<bool(const std::string&)>& test) {
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  std::string title = lastTitle(editor.errors());
+  while (!test(title) && ChildProcess::Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    title = lastTitle(editor.errors());
+  }
+  return title;
+}
+
+std::string titleHolding(const ChildProcess& editor, const std::string& part) {
+  return titleOnce(editor,
+                   [&part](const std::string& title) { return title.find(part) != std::string::npos; });
+}
+
+const std::string NoToolHint =
+    "Alt+L line \u00b7 Alt+R rectangle \u00b7 Alt+E ellipse \u00b7 Alt+S select \u00b7 Esc quit";
+
 // The title, which the tests cannot read from the compositor, as the window
 // asks for it: the program's name with what to do now, and a notice of
 // where PrintScreen put the screen.
@@ -149,26 +172,12 @@ TEST_F(WaylandWindow, TheTitleTellsWhatToDoAndWherePrintScreenPutTheScreen) {
   options.environment = {"WAYLAND_DEBUG=client"};
   options.directory = scratchFolder();
   ChildProcess editor(DIAGRAM, options);
-  const auto titled = [&editor](const std::string& part) {
-    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-    std::string title = lastTitle(editor.errors());
-    while (title.find(part) == std::string::npos && ChildProcess::Clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      title = lastTitle(editor.errors());
-    }
-    return title;
-  };
-  EXPECT_EQ(
-      titled("Esc quit"),
-      "diagram - Alt+L line \u00b7 Alt+R rectangle \u00b7 Alt+E ellipse \u00b7 Alt+S select \u00b7 Esc quit");
+  EXPECT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
   ASSERT_TRUE(x->key(XK_Print, true) && x->key(XK_Print, false));
   x->sync();
   const auto saved = editor.readLine(ChildProcess::Clock::now() + std::chrono::seconds(20));
   ASSERT_TRUE(saved.has_value()) << "no picture named";
-  EXPECT_EQ(
-      titled("saved"),
-      "diagram - saved " + *saved +
-          " - Alt+L line \u00b7 Alt+R rectangle \u00b7 Alt+E ellipse \u00b7 Alt+S select \u00b7 Esc quit");
+  EXPECT_EQ(titleHolding(editor, "saved"), "diagram - saved " + *saved + " - " + NoToolHint);
 }
 
 // Started full screen, the window asks the compositor for it before it is
@@ -227,6 +236,21 @@ class FramedWaylandWindow : public ::testing::Test {
   }
 };
 
+// Lowers or raises the file size limit of a running process, as `prlimit
+// --pid` does, no higher than its hard limit.
+void limitFileSize(const ChildProcess& process, rlim_t bytes) {
+  rlimit limit{};
+  ASSERT_EQ(::prlimit(process.pid(), RLIMIT_FSIZE, nullptr, &limit), 0);
+  limit.rlim_cur = std::min(bytes, limit.rlim_max);
+  ASSERT_EQ(::prlimit(process.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+}
+
+void toggleFullScreen(XSession& x) {
+  ASSERT_TRUE(x.key(XK_Alt_L, true) && x.key(XK_Return, true));
+  ASSERT_TRUE(x.key(XK_Return, false) && x.key(XK_Alt_L, false));
+  x.sync();
+}
+
 TEST_F(FramedWaylandWindow, BackFromFullScreenTheWindowHasTheSizeItStartsWith) {
   std::string reason;
   const std::unique_ptr<XSession> x = XSession::open(reason);
@@ -243,13 +267,49 @@ TEST_F(FramedWaylandWindow, BackFromFullScreenTheWindowHasTheSizeItStartsWith) {
   };
   // Full screen: two buffers of the output's size.
   ASSERT_EQ(made(2), (std::vector<std::string>{"1290x1000", "1290x1000"}));
-  ASSERT_TRUE(x->key(XK_Alt_L, true) && x->key(XK_Return, true));
-  ASSERT_TRUE(x->key(XK_Return, false) && x->key(XK_Alt_L, false));
-  x->sync();
+  toggleFullScreen(*x);
   const std::vector<std::string> back = made(3);
   ASSERT_EQ(back.size(), 3u) << "no buffer made after full screen";
   EXPECT_EQ(back[2], "1280x960");
   EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
+}
+
+// A picture is a file, which a file size limit lowered while the editor runs
+// keeps from being made at a larger size: full screen's 1290x1000 pixels take
+// 5,160,000 bytes, the window's 1280x960 4,915,200. The title says so, and
+// the notice goes once the window has a picture again, which it tries for
+// at the next event (a key here) once the limit is raised. libdecor's plugin,
+// whose frame's shadow takes more than either and which crashes when it
+// cannot have it, is left out: its frame is libdecor's bare one.
+TEST_F(FramedWaylandWindow, APictureThatCannotBeMadeIsToldInTheTitleUntilOneIsMadeAgain) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  ASSERT_TRUE(x) << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  options.environment = {"WAYLAND_DEBUG=client", "LIBDECOR_PLUGIN_DIR=" + scratchFolder()};
+  ChildProcess editor(DIAGRAM, options);
+  ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
+  limitFileSize(editor, 5'000'000);
+  toggleFullScreen(*x);
+  EXPECT_EQ(
+      titleHolding(editor, "old picture"),
+      "diagram - the window shows an old picture: a new one cannot be made (a Wayland window's picture is "
+      "a file, and the file size limit of 5000000 bytes is below the 5160000 bytes of one of 1290x1000 "
+      "pixels); the editor goes on, and the window catches up once one can - " +
+          NoToolHint);
+  EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
+  const std::size_t madeBefore = buffersMade(editor.errors()).size();
+  limitFileSize(editor, RLIM_INFINITY);
+  ASSERT_TRUE(x->key(XK_Shift_L, true) && x->key(XK_Shift_L, false));
+  x->sync();
+  EXPECT_EQ(
+      titleOnce(editor,
+                [](const std::string& title) { return title.find("old picture") == std::string::npos; }),
+      "diagram - " + NoToolHint);
+  const std::vector<std::string> made = buffersMade(editor.errors());
+  ASSERT_GT(made.size(), madeBefore) << "no picture made again";
+  EXPECT_EQ(made.back(), "1290x1000");
 }
 
 // A compositor that has no seat (Weston's headless backend) offers no
