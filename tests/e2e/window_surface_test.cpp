@@ -293,20 +293,21 @@ TEST_F(FramedWaylandWindow, APictureThatCannotBeMadeIsToldInTheTitleUntilOneIsMa
   limitFileSize(editor, 5'000'000);
   toggleFullScreen(*x);
   EXPECT_EQ(
-      titleHolding(editor, "old picture"),
-      "diagram - the window shows an old picture: a new one cannot be made (a Wayland window's picture is "
-      "a file, and the file size limit of 5000000 bytes is below the 5160000 bytes of one of 1290x1000 "
-      "pixels); the editor goes on, and the window catches up once one can - " +
+      titleHolding(editor, "cannot show the screen"),
+      "diagram - the window cannot show the screen as it is now: a new picture cannot be made (a Wayland "
+      "window's picture is a file, and the file size limit of 5000000 bytes is below the 5160000 bytes of "
+      "one of 1290x1000 pixels); the editor goes on, and the window catches up once one can - " +
           NoToolHint);
   EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
   const std::size_t madeBefore = buffersMade(editor.errors()).size();
   limitFileSize(editor, RLIM_INFINITY);
   ASSERT_TRUE(x->key(XK_Shift_L, true) && x->key(XK_Shift_L, false));
   x->sync();
-  EXPECT_EQ(
-      titleOnce(editor,
-                [](const std::string& title) { return title.find("old picture") == std::string::npos; }),
-      "diagram - " + NoToolHint);
+  EXPECT_EQ(titleOnce(editor,
+                      [](const std::string& title) {
+                        return title.find("cannot show the screen") == std::string::npos;
+                      }),
+            "diagram - " + NoToolHint);
   const std::vector<std::string> made = buffersMade(editor.errors());
   ASSERT_GT(made.size(), madeBefore) << "no picture made again";
   EXPECT_EQ(made.back(), "1290x1000");
