@@ -136,6 +136,7 @@ std::unique_ptr<XSession> XSession::open(std::string& reason) {
   const char* shell = std::getenv("WESTON_SHELL");
   const bool framed = compositor && shell != nullptr && std::string_view(shell) == "desktop";
   std::unique_ptr<XSession> session(new XSession(display, compositor, framed));
+  if (compositor) session->layOutputsSideBySide();
   if (compositor && !session->readyOutput()) {
     reason = std::string("Weston's output on ") + name + " still shows an earlier window";
     return nullptr;
@@ -200,18 +201,41 @@ void XSession::bringPointerIn(XWindow output) {
   sync();
 }
 
+bool XSession::useOutput(const std::string& name) {
+  outputName_ = name;
+  return outputWindow() && readyOutput();
+}
+
+// Weston titles each output window "Weston Compositor - NAME".
 std::optional<XWindow> XSession::outputWindow() {
+  for (const XWindow output : outputWindows()) {
+    if (outputName_.empty() || title(output).ends_with(" - " + outputName_)) return output;
+  }
+  return std::nullopt;
+}
+
+std::vector<XWindow> XSession::outputWindows() {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count) == 0)
-    return std::nullopt;
-  std::optional<XWindow> found;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    if (viewable(display_, children[i])) found = children[i];
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &up, &children, &count) == 0) return {};
+  std::vector<XWindow> found;
+  for (unsigned i = 0; i < count; ++i) {
+    if (viewable(display_, children[i])) found.push_back(children[i]);
   }
   if (children != nullptr) XFree(children);
+  std::sort(found.begin(), found.end(), [this](XWindow a, XWindow b) { return title(a) < title(b); });
   return found;
+}
+
+// Weston opens every output window at the screen's top left, the last on
+// top of the others.
+void XSession::layOutputsSideBySide() {
+  int left = 0;
+  for (const XWindow output : outputWindows()) {
+    move(output, left, 0);
+    left += geometryOf(output).width;
+  }
 }
 
 // The background is a colour no program's window shows in its corner,

@@ -45,7 +45,10 @@ struct WindowImage {
 // input: the program, a Wayland client, fills that output window under the
 // kiosk shell, or shows in its frame somewhere on it under the desktop
 // shell (WESTON_SHELL=desktop). The output window, or the part of it that
-// the program's window takes, stands for the program's window here.
+// the program's window takes, stands for the program's window here. Of
+// several outputs (WESTON_OUTPUTS=2), the first unless the test chooses
+// another; their windows are laid side by side, as the compositor lays
+// its outputs, so that each shows whole.
 class XSession final {
  public:
   // Null, with the reason, when neither display is named or the server
@@ -61,6 +64,10 @@ class XSession final {
   // Under Weston, once no earlier window shows, the focus on the output
   // window; false when one still shows after a while.
   bool readyOutput();
+  // Under Weston, the output of that name (X1, X2) stands for the program's
+  // window from now on, readied: the desktop shell places a new window on
+  // the output the pointer is on. False when it has no such output.
+  bool useOutput(const std::string& name);
   // The viewable top-level window of the process pid, once it has one;
   // under Weston, the output window once a program's window shows on it,
   // its frame's title bar in view and active.
@@ -130,6 +137,9 @@ class XSession final {
   std::optional<WindowImage> captureOf(XWindow window, int left, int top, int width, int height);
   std::optional<XWindow> findWindow(XWindow parent, const std::function<bool(XWindow)>& wanted);
   std::optional<XWindow> outputWindow();
+  // The output windows, by their names' order.
+  std::vector<XWindow> outputWindows();
+  void layOutputsSideBySide();
   void bringPointerIn(XWindow output);
   // The compositor shows its background, not a program's window.
   bool outputBare(XWindow output);
@@ -148,6 +158,7 @@ class XSession final {
   // Weston's desktop shell, where windows show in their frames.
   bool framed_;
   std::optional<Placement> placement_;
+  std::string outputName_;  // empty for the first output
   std::vector<XWindow> decoys_;
 };
 
