@@ -139,7 +139,7 @@ std::string ProgramWindow::waitForScreen(const platform::Framebuffer& expected) 
   std::string last = "the window could not be read";
   do {
     if (const auto image = x_.capture(window_)) {
-      last = differences(*image, expected);
+      last = screenDifferences(*image, expected, pointer_);
       if (last.empty()) return last;
     }
     std::this_thread::sleep_for(CaptureInterval);
@@ -177,8 +177,8 @@ std::optional<platform::Framebuffer> ProgramWindow::screenShown() {
   return shown;
 }
 
-std::string ProgramWindow::differences(const WindowImage& image,
-                                       const platform::Framebuffer& expected) const {
+std::string screenDifferences(const WindowImage& image, const platform::Framebuffer& expected,
+                              Point pointer) {
   const ScreenPlacement screen = ScreenPlacement::inWindow(image.width, image.height);
   std::ostringstream report;
   int count = 0;
@@ -188,7 +188,7 @@ std::string ProgramWindow::differences(const WindowImage& image,
       const int y = wy - screen.top;
       const bool inside = x >= 0 && y >= 0 && x < platform::ScreenWidth * screen.scale &&
                           y < platform::ScreenHeight * screen.scale;
-      if (inside && nearPointer(x / screen.scale, y / screen.scale, pointer_)) continue;
+      if (inside && nearPointer(x / screen.scale, y / screen.scale, pointer)) continue;
       const std::uint32_t wanted = inside ? egaRgb(expected.at(x / screen.scale, y / screen.scale)) : 0;
       if (image.at(wx, wy) == wanted) continue;
       if (count++ < ReportedDifferences) {

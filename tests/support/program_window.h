@@ -70,7 +70,6 @@ class ProgramWindow final {
   std::optional<platform::Framebuffer> screenShown();
 
  private:
-  std::string differences(const WindowImage& image, const platform::Framebuffer& expected) const;
   // The two pictures differ, and only where a cursor at one or other shows.
   static bool onlyCursorsMoved(const WindowImage& before, const WindowImage& after, Point one, Point other);
 
@@ -80,6 +79,11 @@ class ProgramWindow final {
   std::string why_;
   Point pointer_{platform::ScreenWidth / 2, platform::ScreenHeight / 2};
 };
+
+// What differs between a window's picture and the screen expected in it,
+// scaled and centred as ScreenPlacement says, black around it, apart from
+// the cursor's square at pointer; empty when nothing does.
+std::string screenDifferences(const WindowImage& image, const platform::Framebuffer& expected, Point pointer);
 
 // The 0xRRGGBB colour of a 6-bit EGA value: each primary bit adds 0xAA to
 // its channel, each secondary bit 0x55.

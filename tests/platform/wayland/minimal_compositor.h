@@ -1,0 +1,70 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/x_session.h"
+
+namespace e2e {
+
+// A Wayland compositor of a test's own, run in the test's process, with what
+// the program's window needs and the fractional scale Weston lacks: one
+// output of scale 1, a seat whose pointer the test moves and whose keyboard
+// stays still, shared
+// memory, windows (xdg-shell) that it frames itself and configures to the
+// size the test chose, viewports, and the scale the test prefers. Each
+// commit's picture is copied out of the client's buffer, which is released
+// at once, as its frame is done.
+class MinimalCompositor final {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // What a commit that attached a buffer showed, and how.
+  struct Commit {
+    WindowImage buffer;
+    int bufferScale = 1;
+    // The viewport's destination; -1 by -1 when unset.
+    int destinationWidth = -1;
+    int destinationHeight = -1;
+  };
+
+  // Listens on a socket of its own in a fresh folder. Windows are
+  // configured to width by height; each surface's fractional scale is
+  // offered scale120 (in 120ths) as soon as it is made, or, at 0, nothing
+  // until preferScale.
+  MinimalCompositor(int width, int height, std::uint32_t scale120);
+  MinimalCompositor(const MinimalCompositor&) = delete;
+  MinimalCompositor& operator=(const MinimalCompositor&) = delete;
+  ~MinimalCompositor();
+
+  // XDG_RUNTIME_DIR and WAYLAND_DISPLAY, for a client of this compositor.
+  std::vector<std::string> clientEnvironment() const;
+  // Handles the clients' requests until done holds for the last commit or
+  // the deadline passes; true when done held.
+  bool runUntil(const std::function<bool(const Commit&)>& done, Clock::time_point deadline);
+  // Offers every surface a new preferred scale, as when a window moves to
+  // another output.
+  void preferScale(std::uint32_t scale120);
+  // The seat's pointer moves to x, y of the window (in the compositor's
+  // pixels), coming into it first.
+  void pointTo(double x, double y);
+  // The left button.
+  void button(bool down);
+  // The last commit that attached a buffer.
+  const std::optional<Commit>& lastCommit() const;
+  // The protocol errors the compositor sent, as it words them.
+  const std::string& refusals() const;
+
+ private:
+  // The clients' objects, and the handlers of their requests.
+  struct State;
+
+  std::unique_ptr<State> state;
+};
+
+}  // namespace e2e
