@@ -6,7 +6,6 @@
 #include <wayland-client.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -22,7 +21,16 @@ namespace platform {
 namespace {
 
 // Fractional scales come in 120ths.
-constexpr double FractionDenominator = 120.0;
+constexpr std::int64_t FractionDenominator = 120;
+
+// A side of the window at a fractional scale, in device pixels, its half
+// rounded away from zero as the compositor rounds it: in whole numbers,
+// since a product in floating point can fall just short of a half (650 at
+// 1.15 to 747.4999...), and a buffer a pixel short is stretched by the
+// compositor, blurred.
+int atFractionalScale(int size, std::uint32_t scale120) {
+  return static_cast<int>((size * std::int64_t{scale120} + FractionDenominator / 2) / FractionDenominator);
+}
 
 // What libdecor last reported as going wrong; it names no window.
 std::string& decorFailure() {
@@ -215,11 +223,9 @@ int WaylandHost::outputScale() const {
 void WaylandHost::refit() {
   if (!presenter_ || width_ <= 0 || height_ <= 0) return;
   if (viewport_ != nullptr && scale120_ != 0) {
-    const double scale = scale120_ / FractionDenominator;
     wl_surface_set_buffer_scale(surface_, 1);
     wp_viewport_set_destination(viewport_, width_, height_);
-    presenter_->resize(static_cast<int>(std::lround(width_ * scale)),
-                       static_cast<int>(std::lround(height_ * scale)));
+    presenter_->resize(atFractionalScale(width_, scale120_), atFractionalScale(height_, scale120_));
     return;
   }
   const int scale = outputScale();

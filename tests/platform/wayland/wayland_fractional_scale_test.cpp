@@ -103,10 +103,20 @@ struct ScaleCase {
 // device pixels, never one the compositor stretched across a fraction.
 TEST_F(FractionalScale, TheBufferIsTheWindowAtThePreferredScaleShownAtTheWindowsSizeInWholeDevicePixels) {
   const ScaleCase cases[] = {
-      {800, 600, 120, 800, 600},    {800, 600, 150, 1000, 750},   {800, 600, 180, 1200, 900},
-      {800, 600, 210, 1400, 1050},  {800, 600, 240, 1600, 1200},  {1280, 960, 150, 1600, 1200},
-      {1280, 960, 180, 1920, 1440}, {1280, 960, 240, 2560, 1920}, {1001, 751, 150, 1251, 939},
+      {800, 600, 120, 800, 600},
+      {800, 600, 150, 1000, 750},
+      {800, 600, 180, 1200, 900},
+      {800, 600, 210, 1400, 1050},
+      {800, 600, 240, 1600, 1200},
+      {1280, 960, 150, 1600, 1200},
+      {1280, 960, 180, 1920, 1440},
+      {1280, 960, 240, 2560, 1920},
+      {1001, 751, 150, 1251, 939},
       {1001, 751, 180, 1502, 1127},
+      // Halves that a product in floating point puts just below: 747.5 and
+      // 1483.5, at 115% and 230%.
+      {650, 490, 138, 748, 564},
+      {645, 490, 276, 1484, 1127},
   };
   for (const ScaleCase& test : cases) {
     SCOPED_TRACE(std::to_string(test.width) + "x" + std::to_string(test.height) + " at " +
