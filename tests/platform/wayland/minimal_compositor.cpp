@@ -225,11 +225,15 @@ struct MinimalCompositor::State {
     wl_buffer_send_release(buffer);
   }
 
-  // The answer to a window's first commit: the size the test chose, framed
-  // by the compositor.
-  void configure(Surface& surface) {
+  // The answer to a window's first commit, and to the test's maximize: the
+  // size the test chose, framed by the compositor.
+  void configure(Surface& surface, bool maximized = false) {
     wl_array states;
     wl_array_init(&states);
+    if (maximized) {
+      auto* state = static_cast<std::uint32_t*>(wl_array_add(&states, sizeof(std::uint32_t)));
+      if (state != nullptr) *state = XDG_TOPLEVEL_STATE_MAXIMIZED;
+    }
     xdg_toplevel_send_configure(surface.toplevel, width, height, &states);
     wl_array_release(&states);
     xdg_surface_send_configure(surface.shellSurface, wl_display_next_serial(display));
@@ -453,6 +457,15 @@ void MinimalCompositor::preferScale(std::uint32_t scale120) {
   for (const State::Surface* surface : state->surfaces) {
     if (surface->fractional != nullptr)
       wp_fractional_scale_v1_send_preferred_scale(surface->fractional, scale120);
+  }
+  wl_display_flush_clients(state->display);
+}
+
+void MinimalCompositor::maximize(int width, int height) {
+  state->width = width;
+  state->height = height;
+  for (State::Surface* surface : state->surfaces) {
+    if (surface->toplevel != nullptr && surface->configureSent) state->configure(*surface, true);
   }
   wl_display_flush_clients(state->display);
 }

@@ -50,6 +50,9 @@ class MinimalCompositor final {
   // Offers every surface a new preferred scale, as when a window moves to
   // another output.
   void preferScale(std::uint32_t scale120);
+  // Configures every window anew to width by height, maximized, as when
+  // the user maximizes it.
+  void maximize(int width, int height);
   // The seat's pointer moves to x, y of the window (in the compositor's
   // pixels), coming into it first.
   void pointTo(double x, double y);

@@ -5,7 +5,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "platform/session/session_text.h"
@@ -131,20 +130,33 @@ TEST_F(FractionalScale, TheBufferIsTheWindowAtThePreferredScaleShownAtTheWindows
 }
 
 // A compositor tells a window its scale once it shows on an output, as it
-// does again when the window moves to an output of another scale: the
-// window is drawn anew at that scale.
-TEST_F(FractionalScale, APreferredScaleThatComesLaterRefitsTheBuffer) {
+// does again when the window moves to an output of another scale, and
+// gives it a new size when the user maximizes it: each time the window is
+// drawn anew at the window's size and scale.
+TEST_F(FractionalScale, APreferredScaleOrASizeThatComesLaterRefitsTheBuffer) {
   start(800, 600, 0);
   ASSERT_EQ(waitForDrawing(800, 600), "");
   EXPECT_EQ(compositor->lastCommit()->destinationWidth, -1) << "a viewport's destination without a scale";
-  for (const auto& [scale120, bufferWidth, bufferHeight] :
-       {std::tuple(270, 1800, 1350), std::tuple(150, 1000, 750)}) {
-    SCOPED_TRACE(std::to_string(scale120) + "/120");
-    compositor->preferScale(scale120);
-    EXPECT_EQ(waitForDrawing(bufferWidth, bufferHeight), "");
+  struct Change {
+    std::uint32_t scale120;
+    int width;
+    int height;
+    int bufferWidth;
+    int bufferHeight;
+  };
+  const Change changes[] = {
+      {270, 800, 600, 1800, 1350}, {150, 800, 600, 1000, 750}, {150, 1280, 960, 1600, 1200}};
+  for (const Change& change : changes) {
+    SCOPED_TRACE(std::to_string(change.width) + "x" + std::to_string(change.height) + " at " +
+                 std::to_string(change.scale120) + "/120");
+    compositor->preferScale(change.scale120);
+    // A size other than the window's comes as the user maximizes it.
+    if (change.width != compositor->lastCommit()->destinationWidth)
+      compositor->maximize(change.width, change.height);
+    EXPECT_EQ(waitForDrawing(change.bufferWidth, change.bufferHeight), "");
     EXPECT_EQ(compositor->lastCommit()->bufferScale, 1);
-    EXPECT_EQ(compositor->lastCommit()->destinationWidth, 800);
-    EXPECT_EQ(compositor->lastCommit()->destinationHeight, 600);
+    EXPECT_EQ(compositor->lastCommit()->destinationWidth, change.width);
+    EXPECT_EQ(compositor->lastCommit()->destinationHeight, change.height);
   }
 }
 
