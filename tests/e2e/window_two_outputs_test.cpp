@@ -74,5 +74,30 @@ TEST_F(TwoScaleOutputs, AWindowPlacedOnTheOutputOfScaleTwoIsDrawnAtItsScale) {
       << ::testing::PrintToString(history);
 }
 
+// Moved to the other output and back, the window refits each time it
+// leaves one: drawn at the scale of the output it is wholly on.
+TEST_F(TwoScaleOutputs, AWindowMovedToTheOtherOutputAndBackRefitsToEachScale) {
+  const auto window = startOn("X1");
+  ASSERT_TRUE(window->opened());
+  ASSERT_TRUE(readyForInput(*x, *window)) << "the editor's cursor never followed the pointer";
+  const platform::Framebuffer line = drawLine(*window);
+  EXPECT_EQ(window->waitForScreen(line), "") << "on X1";
+  struct Move {
+    const char* output;
+    int scale;
+  };
+  for (const Move move : {Move{"X2", 2}, Move{"X1", 1}}) {
+    SCOPED_TRACE(move.output);
+    ASSERT_TRUE(window->moveOnto(move.output)) << "the window never showed whole there";
+    EXPECT_EQ(window->placement().scale, move.scale) << "output pixels a screen pixel wide";
+    ASSERT_TRUE(readyForInput(*x, *window)) << "the editor's cursor never followed the pointer";
+    EXPECT_EQ(window->waitForScreen(line), "");
+  }
+  const auto history = surfaceHistory(window->process().errors());
+  EXPECT_TRUE(holdsInOrder(history,
+                           {"enter 2", "scale 2", "attach 1280x960", "leave 2", "scale 1", "attach 640x480"}))
+      << ::testing::PrintToString(history);
+}
+
 }  // namespace
 }  // namespace e2e

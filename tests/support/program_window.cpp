@@ -108,6 +108,13 @@ void ProgramWindow::pointTo(Point p) {
   pointer_ = p;
 }
 
+bool ProgramWindow::moveOnto(const std::string& output) {
+  const auto moved = x_.moveWindowOnto(output);
+  if (!moved) return false;
+  window_ = *moved;
+  return true;
+}
+
 void ProgramWindow::press(unsigned button) { x_.button(button, true); }
 
 void ProgramWindow::release(unsigned button) { x_.button(button, false); }

@@ -51,6 +51,9 @@ class ProgramWindow final {
   // keyboard lacks one of them.
   bool type(unsigned long keysym, const std::vector<unsigned long>& modifiers = {});
   void takeFocus() { x_.focus(window_); }
+  // Under Weston, moves the window whole onto the output of that name, as
+  // XSession::moveWindowOnto does; false when it never showed whole there.
+  bool moveOnto(const std::string& output);
   // Moves the pointer until the program's cursor follows it, then back.
   // A Wayland client hears of the pointer only once the compositor has told
   // its window that the pointer came in, which may come after the window

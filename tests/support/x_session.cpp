@@ -16,6 +16,8 @@ namespace e2e {
 namespace {
 
 constexpr auto PollInterval = std::chrono::milliseconds(10);
+// Longer than a frame of the compositor's.
+constexpr auto SettleInterval = std::chrono::milliseconds(50);
 constexpr unsigned long KeyPressSpacing = 3;  // milliseconds
 constexpr auto KeyHeld = std::chrono::milliseconds(1200);
 // The frame of libdecor's cairo plugin, which SDL draws around its window
@@ -293,17 +295,9 @@ bool XSession::framedWindowReady(XWindow output) {
 }
 
 void XSession::moveWindow(XWindow output, const Placement& where, int by) {
-  const WindowGeometry place = geometryOf(output);
-  const int x = place.rootX + where.left + where.width / 2;
-  const int y = place.rootY + where.top + where.height / 2;
-  key(XK_Super_L, true);
-  movePointer(x, y);
-  button(1, true);
-  movePointer(x, y + by / 2);
-  movePointer(x, y + by);
-  button(1, false);
-  key(XK_Super_L, false);
-  sync();
+  const int x = where.left + where.width / 2;
+  const int y = where.top + where.height / 2;
+  superDrag(output, x, y, x, y + by);
   // Seen again before it moved, it would be moved twice.
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (Clock::now() < deadline) {
@@ -311,6 +305,91 @@ void XSession::moveWindow(XWindow output, const Placement& where, int by) {
     if (now && now->top != where.top) return;
     std::this_thread::sleep_for(PollInterval);
   }
+}
+
+void XSession::superDrag(XWindow output, int x, int y, int toX, int toY) {
+  const WindowGeometry place = geometryOf(output);
+  key(XK_Super_L, true);
+  movePointer(place.rootX + x, place.rootY + y);
+  button(1, true);
+  movePointer(place.rootX + (x + toX) / 2, place.rootY + (y + toY) / 2);
+  movePointer(place.rootX + toX, place.rootY + toY);
+  button(1, false);
+  key(XK_Super_L, false);
+  sync();
+}
+
+// The compositor finds the window under the pointer where it last showed
+// it: a drag that starts before it shows the last one's end misses it.
+bool XSession::superDragShown(XWindow output, int x, int y, int toX, int toY) {
+  const WindowGeometry size = geometryOf(output);
+  const auto before = captureOf(output, 0, 0, size.width, size.height);
+  superDrag(output, x, y, toX, toY);
+  std::optional<WindowImage> last;
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (before && Clock::now() < deadline) {
+    std::this_thread::sleep_for(SettleInterval);
+    auto now = captureOf(output, 0, 0, size.width, size.height);
+    if (now && last && now->pixels != before->pixels && now->pixels == last->pixels) return true;
+    last = std::move(now);
+  }
+  return false;
+}
+
+int XSession::scaleOf(XWindow output) {
+  const std::vector<XWindow> outputs = outputWindows();
+  if (outputs.empty()) return 1;
+  return std::max(1, geometryOf(output).width / geometryOf(outputs.front()).width);
+}
+
+// While a button is held, the compositor's pointer stops at the edge of its
+// output: a first drag takes the window as far as that edge, over it, and a
+// second, on the other output, the rest of the way. In the compositor's
+// pixels, as the outputs lie side by side: the window is grabbed this far
+// inside its edge, dragged to this near the output's edge, and left this
+// far inside the other output.
+std::optional<XWindow> XSession::moveWindowOnto(const std::string& name) {
+  constexpr int Grip = 16;
+  constexpr int Edge = 2;
+  constexpr int Margin = 16;
+  const auto from = outputWindow();
+  const std::string fromName = outputName_;
+  outputName_ = name;
+  const auto to = outputWindow();
+  if (!from || !to || *from == *to || !placement_) {
+    outputName_ = fromName;
+    return std::nullopt;
+  }
+  const int fromScale = scaleOf(*from);
+  const int toScale = scaleOf(*to);
+  const WindowGeometry source = geometryOf(*from);
+  const bool rightwards = geometryOf(*to).rootX > source.rootX;
+  const int outputWidth = source.width / fromScale;
+  const int left = placement_->left / fromScale;
+  const int width = placement_->width / fromScale;
+  const int middle = (placement_->top + placement_->height / 2) / fromScale;
+  placement_.reset();
+  // Where the first drag grabs the window and leaves the pointer, and where
+  // the second grabs what is over the other output and takes it.
+  int grab = left + Grip;
+  int edge = outputWidth - Edge;
+  int over = width / 2 - Edge - Grip;
+  int by = Edge + Grip + Margin;
+  if (!rightwards) {
+    grab = left + width - Grip;
+    edge = Edge;
+    over = outputWidth - width / 2 + Edge + Grip;
+    by = -by;
+  }
+  if (!superDragShown(*from, grab * fromScale, middle * fromScale, edge * fromScale, middle * fromScale) ||
+      !superDragShown(*to, over * toScale, middle * toScale, (over + by) * toScale, middle * toScale))
+    return std::nullopt;
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (Clock::now() < deadline) {
+    if (framedWindowReady(*to)) return to;
+    std::this_thread::sleep_for(PollInterval);
+  }
+  return std::nullopt;
 }
 
 // The first window below parent, depth first, that is viewable and wanted.

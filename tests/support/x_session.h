@@ -68,6 +68,11 @@ class XSession final {
   // window from now on, readied: the desktop shell places a new window on
   // the output the pointer is on. False when it has no such output.
   bool useOutput(const std::string& name);
+  // Under Weston's desktop shell, moves the program's window whole onto the
+  // output of that name beside the one it is on, as a user drags it with
+  // Super and the left button; that output then stands for the program's
+  // window. Nullopt when it never showed whole there.
+  std::optional<XWindow> moveWindowOnto(const std::string& name);
   // The viewable top-level window of the process pid, once it has one;
   // under Weston, the output window once a program's window shows on it,
   // its frame's title bar in view and active.
@@ -152,6 +157,15 @@ class XSession final {
   bool framedWindowReady(XWindow output);
   // Moves it down by pixels, up when negative.
   void moveWindow(XWindow output, const Placement& where, int by);
+  // Super and the left button held from one place of the output window to
+  // another.
+  void superDrag(XWindow output, int x, int y, int toX, int toY);
+  // The same, once the output window shows its end and holds still; false
+  // when it never did.
+  bool superDragShown(XWindow output, int x, int y, int toX, int toY);
+  // The output's scale: the first's is 1, and all are of its size in the
+  // compositor's pixels (scripts/with-weston).
+  int scaleOf(XWindow output);
 
   _XDisplay* display_;
   bool compositor_;
