@@ -63,6 +63,13 @@ struct MinimalCompositor::State {
     Surface* surface = nullptr;
   };
 
+  struct Area {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+  };
+
   struct Surface {
     State* state = nullptr;
     wl_resource* resource = nullptr;
@@ -82,6 +89,11 @@ struct MinimalCompositor::State {
     wl_resource* toplevel = nullptr;
     bool configureSent = false;
     bool acked = false;
+    // What changed in the buffer committed next, in its pixels, and what
+    // the surface shows.
+    std::vector<Area> damage;
+    bool damagedWhole = false;
+    WindowImage shown;
   };
 
   wl_display* display = nullptr;
@@ -126,8 +138,8 @@ struct MinimalCompositor::State {
   }
 
   static void createSurface(wl_client* /*client*/, wl_resource* compositor, std::uint32_t id) {
-    static const struct wl_surface_interface requests = {destroy, attach, ignore,      frame,  ignore, ignore,
-                                                         commit,  ignore, bufferScale, ignore, ignore};
+    static const struct wl_surface_interface requests = {
+        destroy, attach, damage, frame, ignore, ignore, commit, ignore, bufferScale, damageBuffer, ignore};
     auto* surface = new Surface;
     surface->state = of(wl_resource_get_user_data(compositor));
     surface->watch.surface = surface;
@@ -152,6 +164,18 @@ struct MinimalCompositor::State {
     surface->buffer = buffer;
     surface->attached = true;
     if (buffer != nullptr) wl_resource_add_destroy_listener(buffer, &surface->watch.listener);
+  }
+
+  // In the surface's pixels, which a viewport makes other than the
+  // buffer's: taken for the whole.
+  static void damage(wl_client* /*client*/, wl_resource* resource, std::int32_t /*x*/, std::int32_t /*y*/,
+                     std::int32_t /*width*/, std::int32_t /*height*/) {
+    surfaceOf(resource)->damagedWhole = true;
+  }
+
+  static void damageBuffer(wl_client* /*client*/, wl_resource* resource, std::int32_t x, std::int32_t y,
+                           std::int32_t width, std::int32_t height) {
+    surfaceOf(resource)->damage.push_back({x, y, width, height});
   }
 
   static void frame(wl_client* /*client*/, wl_resource* resource, std::uint32_t id) {
@@ -190,6 +214,8 @@ struct MinimalCompositor::State {
         state->take(*surface, buffer);
       }
     }
+    surface->damage.clear();
+    surface->damagedWhole = false;
     for (wl_resource* callback : surface->frames) {
       wl_callback_send_done(callback, 0);
       wl_resource_destroy(callback);
@@ -197,6 +223,9 @@ struct MinimalCompositor::State {
     surface->frames.clear();
   }
 
+  // The buffer's pixels where its damage says they changed, and all of
+  // them in a buffer of a new size, as a compositor that redraws only
+  // what changed shows them; then the buffer goes back to the client.
   void take(Surface& surface, wl_resource* buffer) {
     wl_shm_buffer* shared = wl_shm_buffer_get(buffer);
     if (shared == nullptr) {
@@ -205,23 +234,31 @@ struct MinimalCompositor::State {
                                           "a buffer not in shared memory");
       return;
     }
-    Commit made;
-    made.buffer.width = wl_shm_buffer_get_width(shared);
-    made.buffer.height = wl_shm_buffer_get_height(shared);
-    made.buffer.pixels.resize(static_cast<std::size_t>(made.buffer.width) * made.buffer.height);
+    WindowImage& shown = surface.shown;
+    const int width = wl_shm_buffer_get_width(shared);
+    const int height = wl_shm_buffer_get_height(shared);
+    if (width != shown.width || height != shown.height || surface.damagedWhole) {
+      shown =
+          WindowImage{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height)};
+      surface.damage = {{0, 0, width, height}};
+    }
     const int stride = wl_shm_buffer_get_stride(shared);
     wl_shm_buffer_begin_access(shared);
     const auto* data = static_cast<const std::uint8_t*>(wl_shm_buffer_get_data(shared));
-    for (int y = 0; y < made.buffer.height; ++y) {
-      std::memcpy(&made.buffer.pixels[static_cast<std::size_t>(y) * made.buffer.width],
-                  data + static_cast<std::ptrdiff_t>(y) * stride, sizeof(std::uint32_t) * made.buffer.width);
+    for (const Area& area : surface.damage) {
+      const int left = std::clamp(area.left, 0, width);
+      const int right = std::clamp(area.left + area.width, left, width);
+      for (int y = std::max(area.top, 0); y < std::min(area.top + area.height, height); ++y) {
+        const auto* row = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = left; x < right; ++x) {
+          std::uint32_t pixel = 0;
+          std::memcpy(&pixel, row + std::ptrdiff_t{x} * 4, sizeof pixel);
+          shown.pixels[static_cast<std::size_t>(y) * width + x] = pixel & 0xFFFFFF;
+        }
+      }
     }
     wl_shm_buffer_end_access(shared);
-    for (std::uint32_t& pixel : made.buffer.pixels) pixel &= 0xFFFFFF;
-    made.bufferScale = surface.scale;
-    made.destinationWidth = surface.destinationWidth;
-    made.destinationHeight = surface.destinationHeight;
-    last = std::move(made);
+    last = Commit{shown, surface.scale, surface.destinationWidth, surface.destinationHeight};
     wl_buffer_send_release(buffer);
   }
 

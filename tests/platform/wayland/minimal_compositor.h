@@ -15,18 +15,19 @@ namespace e2e {
 // A Wayland compositor of a test's own, run in the test's process, with what
 // the program's window needs and the fractional scale Weston lacks: one
 // output of scale 1, a seat whose pointer the test moves and whose keyboard
-// stays still, shared
-// memory, windows (xdg-shell) that it frames itself and configures to the
-// size the test chose, viewports, and the scale the test prefers. Each
-// commit's picture is copied out of the client's buffer, which is released
-// at once, as its frame is done.
+// stays still, shared memory, windows (xdg-shell) that it frames itself and
+// configures to the size the test chose, viewports, and the scale the test
+// prefers. Each commit's damage is copied out of the client's buffer into
+// the surface's picture, as a compositor that redraws only what changed
+// does; the buffer is released at once, and the frame done.
 class MinimalCompositor final {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // What a commit that attached a buffer showed, and how.
+  // What a commit that attached a buffer showed, and how: the picture in
+  // the buffer's pixels, new where the client said they changed.
   struct Commit {
-    WindowImage buffer;
+    WindowImage picture;
     int bufferScale = 1;
     // The viewport's destination; -1 by -1 when unset.
     int destinationWidth = -1;

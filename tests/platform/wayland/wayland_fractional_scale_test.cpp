@@ -44,7 +44,7 @@ const std::vector<Figure> Drawn = {element(Kind::Line, LineFrom, LineTo),
 
 std::string described(const Commit& commit) {
   std::ostringstream text;
-  text << "a " << commit.buffer.width << "x" << commit.buffer.height << " buffer at buffer scale "
+  text << "a " << commit.picture.width << "x" << commit.picture.height << " buffer at buffer scale "
        << commit.bufferScale << ", the viewport's destination " << commit.destinationWidth << "x"
        << commit.destinationHeight;
   return text.str();
@@ -66,19 +66,20 @@ class FractionalScale : public ::testing::Test {
     editor = std::make_unique<ChildProcess>(DIAGRAM, options);
   }
 
-  // Waits for a commit of a buffer of the size given whose every device
-  // pixel shows its screen pixel's colour, the letterbox black; empty once
-  // one came, else what the last one showed.
+  // Waits for a commit of a buffer of the size given after which every
+  // device pixel the compositor shows, by the damage it was told, has its
+  // screen pixel's colour, the letterbox black; empty once one came, else
+  // what the last one showed.
   std::string waitForDrawing(int bufferWidth, int bufferHeight, const std::vector<Figure>& figures = Drawn,
                              Point cursor = Parked) {
     const platform::Framebuffer expected = pictureOf(figures);
     std::string last = "no buffer was committed";
     const auto shows = [&](const Commit& commit) {
-      if (commit.buffer.width != bufferWidth || commit.buffer.height != bufferHeight) {
+      if (commit.picture.width != bufferWidth || commit.picture.height != bufferHeight) {
         last = described(commit);
         return false;
       }
-      last = screenDifferences(commit.buffer, expected, cursor);
+      last = screenDifferences(commit.picture, expected, cursor);
       return last.empty();
     };
     if (compositor->runUntil(shows, ChildProcess::Clock::now() + Patience)) return "";
