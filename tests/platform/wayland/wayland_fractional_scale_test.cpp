@@ -62,7 +62,8 @@ class FractionalScale : public ::testing::Test {
     ChildProcess::Options options;
     options.arguments = {"--session", session};
     options.environment = compositor->clientEnvironment();
-    options.unset = {"DISPLAY"};
+    // The program's own Wayland window, whatever the test's environment chose.
+    options.unset = {"DISPLAY", "DIAGRAM_HOST"};
     editor = std::make_unique<ChildProcess>(DIAGRAM, options);
   }
 
