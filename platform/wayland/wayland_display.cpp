@@ -5,6 +5,7 @@
 #include <viewporter.h>
 #include <wayland-client.h>
 #include <xdg-decoration-unstable-v1.h>
+#include <xdg-output-unstable-v1.h>
 #include <xdg-shell.h>
 
 #include <algorithm>
@@ -25,6 +26,9 @@ constexpr std::uint32_t CompositorVersion = 4;
 constexpr std::uint32_t OutputVersion = 2;
 // The events the host listens to: none of version 5's pointer frames.
 constexpr std::uint32_t SeatVersion = 4;
+// Each version sends the logical size; 3 ends its changes with the output's
+// done.
+constexpr std::uint32_t OutputManagerVersion = 3;
 
 template <class Interface>
 Interface* bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface,
@@ -49,6 +53,18 @@ void outputDone(void* /*data*/, wl_output* /*output*/) {}
 void outputScale(void* data, wl_output* /*output*/, std::int32_t factor) {
   static_cast<WaylandOutput*>(data)->scale = std::max(1, factor);
 }
+
+void outputPosition(void* /*data*/, zxdg_output_v1* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+
+void outputLogicalSize(void* data, zxdg_output_v1* /*output*/, std::int32_t width, std::int32_t height) {
+  auto* output = static_cast<WaylandOutput*>(data);
+  output->logicalWidth = std::max(0, width);
+  output->logicalHeight = std::max(0, height);
+}
+
+void outputDescribed(void* /*data*/, zxdg_output_v1* /*output*/) {}
+
+void outputText(void* /*data*/, zxdg_output_v1* /*output*/, const char* /*text*/) {}
 
 // The compositor asks whether the program still answers.
 void ping(void* /*data*/, xdg_wm_base* shell, std::uint32_t serial) { xdg_wm_base_pong(shell, serial); }
@@ -79,7 +95,11 @@ Result<std::unique_ptr<WaylandDisplay>> WaylandDisplay::connect() {
 }
 
 WaylandDisplay::~WaylandDisplay() {
-  for (const auto& output : outputs_) wl_output_destroy(output->output);
+  for (const auto& output : outputs_) {
+    if (output->described != nullptr) zxdg_output_v1_destroy(output->described);
+    wl_output_destroy(output->output);
+  }
+  if (outputManager_ != nullptr) zxdg_output_manager_v1_destroy(outputManager_);
   if (decorations_ != nullptr) zxdg_decoration_manager_v1_destroy(decorations_);
   if (shell_ != nullptr) xdg_wm_base_destroy(shell_);
   if (fractionalScale_ != nullptr) wp_fractional_scale_manager_v1_destroy(fractionalScale_);
@@ -91,8 +111,8 @@ WaylandDisplay::~WaylandDisplay() {
   if (display_ != nullptr) wl_display_disconnect(display_);
 }
 
-// The globals come with the first round trip, the outputs' modes and scales
-// with the second.
+// The globals come with the first round trip, the outputs' modes, scales and
+// logical sizes with the second.
 Result<void> WaylandDisplay::bindGlobals() {
   static constexpr wl_registry_listener Listener = {global, globalRemoved};
   registry_ = wl_display_get_registry(display_);
@@ -131,13 +151,28 @@ void WaylandDisplay::global(void* data, wl_registry* registry, std::uint32_t nam
   } else if (named == wp_fractional_scale_manager_v1_interface.name) {
     self->fractionalScale_ = bind<wp_fractional_scale_manager_v1>(
         registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
+  } else if (named == zxdg_output_manager_v1_interface.name) {
+    self->outputManager_ = bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface,
+                                                        version, OutputManagerVersion);
+    for (const auto& output : self->outputs_) self->describe(*output);
   } else if (named == wl_output_interface.name && version >= OutputVersion) {
     auto output = std::make_unique<WaylandOutput>();
     output->name = name;
     output->output = bind<wl_output>(registry, name, &wl_output_interface, version, OutputVersion);
     wl_output_add_listener(output->output, &OutputListener, output.get());
+    self->describe(*output);
     self->outputs_.push_back(std::move(output));
   }
+}
+
+// The output's logical size, once both it and the manager are known, in
+// whichever order the compositor offered them.
+void WaylandDisplay::describe(WaylandOutput& output) {
+  static constexpr zxdg_output_v1_listener Listener = {outputPosition, outputLogicalSize, outputDescribed,
+                                                       outputText, outputText};
+  if (outputManager_ == nullptr || output.described != nullptr) return;
+  output.described = zxdg_output_manager_v1_get_xdg_output(outputManager_, output.output);
+  zxdg_output_v1_add_listener(output.described, &Listener, &output);
 }
 
 void WaylandDisplay::globalRemoved(void* data, wl_registry* /*registry*/, std::uint32_t name) {
@@ -145,6 +180,7 @@ void WaylandDisplay::globalRemoved(void* data, wl_registry* /*registry*/, std::u
   const auto gone =
       std::find_if(outputs.begin(), outputs.end(), [name](const auto& o) { return o->name == name; });
   if (gone == outputs.end()) return;
+  if ((*gone)->described != nullptr) zxdg_output_v1_destroy((*gone)->described);
   wl_output_destroy((*gone)->output);
   outputs.erase(gone);
 }

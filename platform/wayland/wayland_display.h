@@ -18,22 +18,30 @@ struct wp_viewporter;
 struct wp_fractional_scale_manager_v1;
 struct xdg_wm_base;
 struct zxdg_decoration_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace platform {
 
 // One of the compositor's outputs: its scale and its mode's size, in device
-// pixels.
+// pixels, and its size in the compositor's (logical) pixels where the
+// compositor tells it (xdg-output): one that scales by a fraction says a
+// whole scale above it here, so the mode over the scale falls short.
 struct WaylandOutput {
   wl_output* output = nullptr;
+  zxdg_output_v1* described = nullptr;
   std::uint32_t name = 0;
   int scale = 1;
   int width = 0;
   int height = 0;
+  int logicalWidth = 0;  // 0 by 0 untold
+  int logicalHeight = 0;
 };
 
 // The connection to the compositor and the globals the host uses: the
-// compositor, shared memory, the first seat, the outputs, and the viewporter
-// and fractional scales where the compositor offers them.
+// compositor, shared memory, the first seat, the outputs, and the viewporter,
+// fractional scales and the outputs' logical sizes where the compositor
+// offers them.
 class WaylandDisplay final {
  public:
   // Connected to the compositor WAYLAND_DISPLAY names, or why not: a
@@ -82,6 +90,7 @@ class WaylandDisplay final {
   static void globalRemoved(void* data, wl_registry* registry, std::uint32_t name);
   static void seatCapabilities(void* data, wl_seat* seat, std::uint32_t capabilities);
   static void seatName(void* data, wl_seat* seat, const char* name);
+  void describe(WaylandOutput& output);
 
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
@@ -94,6 +103,7 @@ class WaylandDisplay final {
   std::function<void(std::uint32_t)> onCapabilities_;
   xdg_wm_base* shell_ = nullptr;
   zxdg_decoration_manager_v1* decorations_ = nullptr;
+  zxdg_output_manager_v1* outputManager_ = nullptr;
   std::vector<std::unique_ptr<WaylandOutput>> outputs_;
 };
 

@@ -173,12 +173,16 @@ void WaylandHost::makeFrame() {
   libdecor_frame_map(frame_);
 }
 
-// The window's size at its start, by the first output's room.
+// The window's size at its start, by the first output's room in the
+// compositor's pixels: its logical size where told, else its mode over its
+// whole scale.
 void WaylandHost::chooseSize() {
   std::optional<DesktopSize> desktop;
   if (!display_->outputs().empty()) {
     const WaylandOutput& output = *display_->outputs().front();
-    desktop = DesktopSize{output.width / output.scale, output.height / output.scale};
+    desktop = output.logicalWidth > 0 && output.logicalHeight > 0
+                  ? DesktopSize{output.logicalWidth, output.logicalHeight}
+                  : DesktopSize{output.width / output.scale, output.height / output.scale};
   }
   const int scale = fittingScale(desktop);
   floatingWidth_ = ScreenWidth * scale;

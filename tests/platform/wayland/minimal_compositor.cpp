@@ -6,6 +6,7 @@
 #include <viewporter-server.h>
 #include <wayland-server.h>
 #include <xdg-decoration-unstable-v1-server.h>
+#include <xdg-output-unstable-v1-server.h>
 #include <xdg-shell-server.h>
 
 #include <algorithm>
@@ -17,8 +18,6 @@ namespace e2e {
 namespace {
 
 constexpr const char* SocketName = "wayland-minimal";
-constexpr int OutputWidth = 2560;
-constexpr int OutputHeight = 1920;
 
 // Requests that change nothing the tests look at: a title, a region, a
 // cursor.
@@ -98,12 +97,11 @@ struct MinimalCompositor::State {
 
   wl_display* display = nullptr;
   std::string folder;
-  int width = 0;
-  int height = 0;
-  std::uint32_t scale120 = 0;
+  Options options;
   std::vector<Surface*> surfaces;
   std::vector<wl_resource*> pointers;
   wl_resource* pointed = nullptr;  // the surface the pointer is in
+  std::optional<Commit> first;
   std::optional<Commit> last;
   std::string refusals;
 
@@ -259,6 +257,7 @@ struct MinimalCompositor::State {
     }
     wl_shm_buffer_end_access(shared);
     last = Commit{shown, surface.scale, surface.destinationWidth, surface.destinationHeight};
+    if (!first) first = last;
     wl_buffer_send_release(buffer);
   }
 
@@ -271,7 +270,7 @@ struct MinimalCompositor::State {
       auto* state = static_cast<std::uint32_t*>(wl_array_add(&states, sizeof(std::uint32_t)));
       if (state != nullptr) *state = XDG_TOPLEVEL_STATE_MAXIMIZED;
     }
-    xdg_toplevel_send_configure(surface.toplevel, width, height, &states);
+    xdg_toplevel_send_configure(surface.toplevel, options.width, options.height, &states);
     wl_array_release(&states);
     xdg_surface_send_configure(surface.shellSurface, wl_display_next_serial(display));
     surface.configureSent = true;
@@ -315,8 +314,8 @@ struct MinimalCompositor::State {
         makeFrom(manager, &wp_fractional_scale_v1_interface, id, &requests, surface, [](wl_resource* gone) {
           if (Surface* owner = surfaceOf(gone)) owner->fractional = nullptr;
         });
-    if (surface->fractional != nullptr && surface->state->scale120 != 0)
-      wp_fractional_scale_v1_send_preferred_scale(surface->fractional, surface->state->scale120);
+    if (surface->fractional != nullptr && surface->state->options.scale120 != 0)
+      wp_fractional_scale_v1_send_preferred_scale(surface->fractional, surface->state->options.scale120);
   }
 
   static void getShellSurface(wl_client* /*client*/, wl_resource* shell, std::uint32_t id,
@@ -417,12 +416,35 @@ struct MinimalCompositor::State {
     static const struct wl_output_interface requests = {destroy};
     wl_resource* output = make(client, &wl_output_interface, version, id, &requests, data);
     if (output == nullptr) return;
+    const Options& options = of(data)->options;
     wl_output_send_geometry(output, 0, 0, 400, 300, WL_OUTPUT_SUBPIXEL_UNKNOWN, "minimal", "output",
                             WL_OUTPUT_TRANSFORM_NORMAL);
-    wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, OutputWidth, OutputHeight,
-                        60000);
-    wl_output_send_scale(output, 1);
-    wl_output_send_done(output);
+    wl_output_send_mode(output, WL_OUTPUT_MODE_CURRENT | WL_OUTPUT_MODE_PREFERRED, options.outputWidth,
+                        options.outputHeight, 60000);
+    if (version >= WL_OUTPUT_SCALE_SINCE_VERSION) wl_output_send_scale(output, options.outputScale);
+    if (version >= WL_OUTPUT_DONE_SINCE_VERSION) wl_output_send_done(output);
+  }
+
+  // The output's place and logical size, then, from version 3 on, the
+  // output's done ends them.
+  static void getOutputDescription(wl_client* /*client*/, wl_resource* manager, std::uint32_t id,
+                                   wl_resource* output) {
+    static const struct zxdg_output_v1_interface requests = {destroy};
+    wl_resource* described = makeFrom(manager, &zxdg_output_v1_interface, id, &requests, nullptr);
+    if (described == nullptr) return;
+    const Options& options = of(wl_resource_get_user_data(manager))->options;
+    zxdg_output_v1_send_logical_position(described, 0, 0);
+    zxdg_output_v1_send_logical_size(described, options.logicalWidth, options.logicalHeight);
+    if (wl_resource_get_version(described) >= 3) {
+      wl_output_send_done(output);
+    } else {
+      zxdg_output_v1_send_done(described);
+    }
+  }
+
+  static void bindOutputManager(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
+    static const struct zxdg_output_manager_v1_interface requests = {destroy, getOutputDescription};
+    make(client, &zxdg_output_manager_v1_interface, version, id, &requests, data);
   }
 
   static void bindViewporter(wl_client* client, void* data, std::uint32_t version, std::uint32_t id) {
@@ -442,10 +464,16 @@ struct MinimalCompositor::State {
 };
 
 MinimalCompositor::MinimalCompositor(int width, int height, std::uint32_t scale120)
-    : state(std::make_unique<State>()) {
-  state->width = width;
-  state->height = height;
-  state->scale120 = scale120;
+    : MinimalCompositor([&] {
+        Options options;
+        options.width = width;
+        options.height = height;
+        options.scale120 = scale120;
+        return options;
+      }()) {}
+
+MinimalCompositor::MinimalCompositor(const Options& options) : state(std::make_unique<State>()) {
+  state->options = options;
   // A socket's path has room for a short folder's only.
   char folder[] = "/tmp/wayland-test-XXXXXX";
   if (mkdtemp(folder) == nullptr) throw std::runtime_error("no folder for a Wayland socket");
@@ -465,6 +493,8 @@ MinimalCompositor::MinimalCompositor(int width, int height, std::uint32_t scale1
   wl_global_create(display, &wp_viewporter_interface, 1, data, State::bindViewporter);
   wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1, data, State::bindFractionalScale);
   wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, data, State::bindDecorations);
+  if (options.logicalWidth > 0 && options.logicalHeight > 0)
+    wl_global_create(display, &zxdg_output_manager_v1_interface, 3, data, State::bindOutputManager);
 }
 
 MinimalCompositor::~MinimalCompositor() {
@@ -490,7 +520,7 @@ bool MinimalCompositor::runUntil(const std::function<bool(const Commit&)>& done,
 }
 
 void MinimalCompositor::preferScale(std::uint32_t scale120) {
-  state->scale120 = scale120;
+  state->options.scale120 = scale120;
   for (const State::Surface* surface : state->surfaces) {
     if (surface->fractional != nullptr)
       wp_fractional_scale_v1_send_preferred_scale(surface->fractional, scale120);
@@ -499,8 +529,8 @@ void MinimalCompositor::preferScale(std::uint32_t scale120) {
 }
 
 void MinimalCompositor::maximize(int width, int height) {
-  state->width = width;
-  state->height = height;
+  state->options.width = width;
+  state->options.height = height;
   for (State::Surface* surface : state->surfaces) {
     if (surface->toplevel != nullptr && surface->configureSent) state->configure(*surface, true);
   }
@@ -530,6 +560,10 @@ void MinimalCompositor::button(bool down) {
     wl_pointer_send_button(pointer, serial, State::now(), BTN_LEFT, pressed);
   });
   wl_display_flush_clients(state->display);
+}
+
+const std::optional<MinimalCompositor::Commit>& MinimalCompositor::firstCommit() const {
+  return state->first;
 }
 
 const std::optional<MinimalCompositor::Commit>& MinimalCompositor::lastCommit() const { return state->last; }

@@ -14,10 +14,11 @@ namespace e2e {
 
 // A Wayland compositor of a test's own, run in the test's process, with what
 // the program's window needs and the fractional scale Weston lacks: one
-// output of scale 1, a seat whose pointer the test moves and whose keyboard
+// output of the test's mode and scale, its logical size (xdg-output) where
+// the test gives one, a seat whose pointer the test moves and whose keyboard
 // stays still, shared memory, windows (xdg-shell) that it frames itself and
-// configures to the size the test chose, viewports, and the scale the test
-// prefers. Each commit's damage is copied out of the client's buffer into
+// configures to the size the test chose or leaves to the program,
+// viewports, and the scale the test prefers. Each commit's damage is copied out of the client's buffer into
 // the surface's picture, as a compositor that redraws only what changed
 // does; the buffer is released at once, and the frame done.
 class MinimalCompositor final {
@@ -34,10 +35,26 @@ class MinimalCompositor final {
     int destinationHeight = -1;
   };
 
-  // Listens on a socket of its own in a fresh folder. Windows are
-  // configured to width by height; each surface's fractional scale is
-  // offered scale120 (in 120ths) as soon as it is made, or, at 0, nothing
-  // until preferScale.
+  struct Options {
+    // The size windows are configured to; 0 by 0 leaves it to the client.
+    int width = 0;
+    int height = 0;
+    // Each surface's fractional scale (in 120ths), offered as soon as it
+    // is made, or, at 0, nothing until preferScale.
+    std::uint32_t scale120 = 0;
+    // The output's mode, in device pixels, and its whole scale.
+    int outputWidth = 2560;
+    int outputHeight = 1920;
+    int outputScale = 1;
+    // The output's size in the compositor's pixels, told through
+    // xdg-output; 0 by 0 offers no xdg-output.
+    int logicalWidth = 0;
+    int logicalHeight = 0;
+  };
+
+  // Listens on a socket of its own in a fresh folder.
+  explicit MinimalCompositor(const Options& options);
+  // Windows configured to width by height, the scale offered scale120.
   MinimalCompositor(int width, int height, std::uint32_t scale120);
   MinimalCompositor(const MinimalCompositor&) = delete;
   MinimalCompositor& operator=(const MinimalCompositor&) = delete;
@@ -59,7 +76,8 @@ class MinimalCompositor final {
   void pointTo(double x, double y);
   // The left button.
   void button(bool down);
-  // The last commit that attached a buffer.
+  // The first and the last commit that attached a buffer.
+  const std::optional<Commit>& firstCommit() const;
   const std::optional<Commit>& lastCommit() const;
   // The protocol errors the compositor sent, as it words them.
   const std::string& refusals() const;

@@ -55,12 +55,22 @@ std::string described(const Commit& commit) {
 class FractionalScale : public ::testing::Test {
  protected:
   void start(int width, int height, std::uint32_t scale120) {
+    MinimalCompositor::Options options;
+    options.width = width;
+    options.height = height;
+    options.scale120 = scale120;
+    start(options);
+  }
+
+  // arguments: the editor's, after the session's.
+  void start(const MinimalCompositor::Options& offered, const std::vector<std::string>& arguments = {}) {
     editor.reset();
-    compositor = std::make_unique<MinimalCompositor>(width, height, scale120);
+    compositor = std::make_unique<MinimalCompositor>(offered);
     const std::string session = scratchPath("drawing.session");
     writeText(session, drawingSession());
     ChildProcess::Options options;
     options.arguments = {"--session", session};
+    options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = compositor->clientEnvironment();
     // The program's own Wayland window, whatever the test's environment chose.
     options.unset = {"DISPLAY", "DIAGRAM_HOST"};
@@ -159,6 +169,55 @@ TEST_F(FractionalScale, APreferredScaleOrASizeThatComesLaterRefitsTheBuffer) {
     EXPECT_EQ(compositor->lastCommit()->bufferScale, 1);
     EXPECT_EQ(compositor->lastCommit()->destinationWidth, change.width);
     EXPECT_EQ(compositor->lastCommit()->destinationHeight, change.height);
+  }
+}
+
+struct RoomCase {
+  int outputWidth;  // the output's mode and whole scale
+  int outputHeight;
+  int outputScale;
+  int logicalWidth;  // its logical size
+  int logicalHeight;
+  const char* scale;  // asked for with --scale, or empty
+  int windowWidth;    // the window's start size, in the compositor's pixels
+  int windowHeight;
+};
+
+// A compositor that scales its output by a fraction tells a whole scale
+// above it, and the output's logical size through xdg-output: the window
+// starts at the largest scale that size holds, and a scale asked for is
+// taken or cut down by it, not by the mode over the whole scale.
+TEST_F(FractionalScale, TheStartSizeAndTheScaleAskedForFitTheOutputsLogicalSize) {
+  const RoomCase cases[] = {
+      // 150%, told as 2: 1280x720 by the mode, which holds scale 1 only.
+      {2560, 1440, 2, 1707, 960, "", 1280, 960},
+      {2560, 1440, 2, 1707, 960, "2", 1280, 960},
+      {2560, 1440, 2, 1707, 960, "3", 1280, 960},
+      // 125%, told as 2: 1920x1080 by the mode, scale 2.
+      {3840, 2160, 2, 3072, 1728, "", 1920, 1440},
+      // 175%, told as 1: 2560x1440 by the mode, which holds scale 2.
+      {2560, 1440, 1, 1463, 823, "2", 640, 480},
+  };
+  for (const RoomCase& test : cases) {
+    SCOPED_TRACE(std::to_string(test.outputWidth) + "x" + std::to_string(test.outputHeight) + " at scale " +
+                 std::to_string(test.outputScale) + ", logically " + std::to_string(test.logicalWidth) + "x" +
+                 std::to_string(test.logicalHeight) + ", --scale '" + test.scale + "'");
+    MinimalCompositor::Options offered;
+    offered.outputWidth = test.outputWidth;
+    offered.outputHeight = test.outputHeight;
+    offered.outputScale = test.outputScale;
+    offered.logicalWidth = test.logicalWidth;
+    offered.logicalHeight = test.logicalHeight;
+    start(offered,
+          *test.scale != '\0' ? std::vector<std::string>{"--scale", test.scale} : std::vector<std::string>{});
+    const int bufferWidth = test.windowWidth * test.outputScale;
+    const int bufferHeight = test.windowHeight * test.outputScale;
+    if (const std::string drawn = waitForDrawing(bufferWidth, bufferHeight); !drawn.empty()) {
+      ADD_FAILURE() << drawn;
+      continue;
+    }
+    const Commit& first = *compositor->firstCommit();
+    EXPECT_EQ(described(first), described({{bufferWidth, bufferHeight, {}}, test.outputScale, -1, -1}));
   }
 }
 
