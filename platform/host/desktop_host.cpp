@@ -3,12 +3,23 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "platform/host/window_layout.h"
 #include "platform/host/window_tool_hint.h"
 
 namespace platform {
+namespace {
+
+// Debian's libdecor plugin (cairo) draws the frame's shadow, 24 pixels
+// around the window and its 24-pixel title bar, in one buffer of 4 bytes a
+// pixel at the output's scale, anew at each change of the title or the
+// size; the title bar's own buffer is smaller.
+constexpr std::uint64_t FrameShadow = 24;
+constexpr std::uint64_t FrameTitleBar = 24;
+
+}  // namespace
 
 DesktopHost::DesktopHost(DesktopOptions options)
     : PacedHost(std::move(options.session)),
@@ -98,6 +109,16 @@ Result<void> roomForDisplayPicture(std::uint64_t bytes) {
   Result<void> room = roomForPictureFile(bytes, "one the size of the display");
   if (!room) return Failure{"no surface to draw the window with: " + room.reason()};
   return room;
+}
+
+Result<void> roomForDecorFrame(int width, int height, int scale) {
+  const auto side = [scale](int size, std::uint64_t around) {
+    return (static_cast<std::uint64_t>(size) + around) * static_cast<std::uint64_t>(scale);
+  };
+  return roomForPictureFile(4 * side(width, 2 * FrameShadow) * side(height, FrameTitleBar + 2 * FrameShadow),
+                            "the frame libdecor draws around a window of " + std::to_string(width) + "x" +
+                                std::to_string(height) +
+                                (scale > 1 ? " at scale " + std::to_string(scale) : ""));
 }
 
 }  // namespace platform

@@ -83,5 +83,10 @@ Result<void> roomForPictureFile(std::uint64_t bytes, const std::string& what);
 // A Wayland window starts only with room for a picture of the largest
 // display, whose bytes these are: without, the reason it has no surface.
 Result<void> roomForDisplayPicture(std::uint64_t bytes);
+// libdecor frames a Wayland window where the compositor draws no frame, in
+// files of its own, and its plugin crashes when it cannot make one: none,
+// or why the frame around a window of width x height (in the compositor's
+// pixels) at an output's scale does not fit.
+Result<void> roomForDecorFrame(int width, int height, int scale);
 
 }  // namespace platform

@@ -56,8 +56,9 @@ class PacedHost : public Host {
 
   // What the user is told about. That the session is opening is said once
   // its opening takes a while, and taken back (an empty text) once it is
-  // over; that the window cannot show the screen, until it can again.
-  enum class Notice { Session, Picture, Opening, Showing };
+  // over; that the window cannot show the screen, until it can again; that
+  // the window's frame cannot be drawn as asked for.
+  enum class Notice { Session, Picture, Opening, Showing, Frame };
 
  protected:
   virtual Result<void> openHostScreen() = 0;

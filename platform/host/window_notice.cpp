@@ -29,6 +29,9 @@ void WindowNotice::show(PacedHost::Notice about, const std::string& text) {
     case PacedHost::Notice::Showing:
       showing_ = text;
       break;
+    case PacedHost::Notice::Frame:
+      frame_ = text;
+      break;
   }
   update();
 }
@@ -46,7 +49,7 @@ void WindowNotice::hint(const std::string& text) {
 
 std::string WindowNotice::title() const {
   std::string title = file_.empty() ? Name : file_ + Between + Name;
-  for (const std::string* notice : {&session_, &showing_, &opening_, &picture_, &hint_}) {
+  for (const std::string* notice : {&session_, &showing_, &frame_, &opening_, &picture_, &hint_}) {
     if (!notice->empty()) title += Between + *notice;
   }
   return title;

@@ -33,6 +33,7 @@ class WindowNotice final {
   Show show_;
   std::string session_;
   std::string showing_;
+  std::string frame_;
   std::string opening_;
   std::string picture_;
   std::string file_;

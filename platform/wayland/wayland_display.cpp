@@ -214,6 +214,12 @@ std::uint64_t WaylandDisplay::largestPicture() const {
   return largest;
 }
 
+int WaylandDisplay::largestScale() const {
+  int largest = 1;
+  for (const auto& output : outputs_) largest = std::max(largest, output->scale);
+  return largest;
+}
+
 bool WaylandDisplay::roundTrip() { return wl_display_roundtrip(display_) >= 0; }
 
 bool WaylandDisplay::wait(int timeoutMilliseconds) {

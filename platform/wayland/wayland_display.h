@@ -68,6 +68,8 @@ class WaylandDisplay final {
   const WaylandOutput* outputOf(const wl_output* output) const;
   // The bytes of the largest picture an output could ask for.
   std::uint64_t largestPicture() const;
+  // The largest scale of an output, 1 without any.
+  int largestScale() const;
 
   // Every event the compositor has sent so far handled; false once the
   // connection is lost.

@@ -80,7 +80,7 @@ Result<void> WaylandHost::openWindow() {
   display_->onSeatCapabilities([this](std::uint32_t capabilities) { seatCapabilities(capabilities); });
   makeSurface();
   chooseSize();
-  makeWindow();
+  if (Result<void> made = makeWindow(); !made) return made;
   if (!decorFailure().empty()) return Failure{"libdecor: " + decorFailure()};
   if (display_->lost()) return Failure{display_->lostReason()};
   framebuffer_ = Framebuffer{};
@@ -112,7 +112,7 @@ void WaylandHost::makeSurface() {
 
 // The window is the compositor's to frame where it can, or needs no frame in
 // full screen; otherwise libdecor's frame, whose title bar costs megabytes.
-void WaylandHost::makeWindow() {
+Result<void> WaylandHost::makeWindow() {
   shell_ = std::make_unique<WaylandShellWindow>(
       *display_, surface_, appId(), fullScreen_,
       [this](const WaylandShellWindow::Configure& c) { resized(c); }, [this] { closeAsked_ = true; });
@@ -121,14 +121,17 @@ void WaylandHost::makeWindow() {
   if (shell_->configured() && shell_->needsNoFrame()) {
     frameWanted_ = false;
     notice_.showWith([this](const std::string& title) { shell_->title(title); });
-    return;
+    return {};
   }
   shell_.reset();
+  if (Result<void> room = frameRoom(floatingWidth_, floatingHeight_); !room)
+    return Failure{"no room for the window's frame: " + room.reason()};
   frameWanted_ = false;
   configured_ = false;
   makeFrame();
   while (!configured_ && decorFailure().empty() && display_->roundTrip()) {
   }
+  return {};
 }
 
 // Out of full screen without the compositor's frame: the window is made again
@@ -168,7 +171,8 @@ void WaylandHost::makeFrame() {
   frame_ = libdecor_decorate(decor_, surface_, &frameInterface, this);
   libdecor_frame_set_app_id(frame_, appId().c_str());
   libdecor_frame_set_min_content_size(frame_, ScreenWidth, ScreenHeight);
-  notice_.showWith([this](const std::string& title) { libdecor_frame_set_title(frame_, title.c_str()); });
+  frameShown_ = true;
+  notice_.showWith([this](const std::string& title) { titleFrame(title); });
   if (fullScreen_) libdecor_frame_set_fullscreen(frame_, nullptr);
   libdecor_frame_map(frame_);
 }
@@ -187,6 +191,11 @@ void WaylandHost::chooseSize() {
   const int scale = fittingScale(desktop);
   floatingWidth_ = ScreenWidth * scale;
   floatingHeight_ = ScreenHeight * scale;
+}
+
+// At the largest scale of an output, where the window may go.
+Result<void> WaylandHost::frameRoom(int width, int height) const {
+  return roomForDecorFrame(width, height, display_->largestScale());
 }
 
 void WaylandHost::closeHostScreen() {
@@ -245,6 +254,9 @@ bool WaylandHost::waitForEvent(int timeoutMilliseconds) {
   if (display_->lost()) endBy("losing the Wayland compositor");
   if (closeAsked_) endByClose();
   if (frameWanted_) frameTheWindow();
+  // A frame hidden for want of room comes back at the next event once the
+  // room is there.
+  if (frame_ != nullptr) showFrameAgain();
   return came;
 }
 
@@ -283,6 +295,15 @@ void WaylandHost::unshown(const std::string& reason) {
 }
 
 void WaylandHost::toggleFullScreen() {
+  // Out of full screen, libdecor frames the window where the compositor
+  // does not.
+  if (fullScreen_ && !(shell_ && shell_->compositorFrames())) {
+    if (Result<void> room = frameRoom(floatingWidth_, floatingHeight_); !room) {
+      tellFrame("the window stays full screen: libdecor cannot draw its frame outside (" + room.reason() +
+                ")");
+      return;
+    }
+  }
   if (shell_) {
     shell_->fullScreen(!fullScreen_);
   } else if (fullScreen_) {
@@ -305,14 +326,68 @@ void WaylandHost::frameConfigure(libdecor_frame* frame, libdecor_configuration* 
   const bool stated = libdecor_configuration_get_window_state(configuration, &state);
   // By the state asked for now: libdecor's own answer is the last one's,
   // by which the output's size would become the window's after full screen.
+  const bool fullScreen = stated ? (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0 : self->fullScreen_;
   constexpr int Fitted = LIBDECOR_WINDOW_STATE_FULLSCREEN | LIBDECOR_WINDOW_STATE_MAXIMIZED |
                          LIBDECOR_WINDOW_STATE_TILED_LEFT | LIBDECOR_WINDOW_STATE_TILED_RIGHT |
                          LIBDECOR_WINDOW_STATE_TILED_TOP | LIBDECOR_WINDOW_STATE_TILED_BOTTOM;
+  if (!fullScreen) self->fitFrame(width, height);
   libdecor_state* size = libdecor_state_new(width, height);
   libdecor_frame_commit(frame, size, configuration);
   libdecor_state_free(size);
-  self->resized({width, height, stated ? (state & LIBDECOR_WINDOW_STATE_FULLSCREEN) != 0 : self->fullScreen_,
-                 (state & Fitted) != 0});
+  self->resized({width, height, fullScreen, (state & Fitted) != 0});
+  self->showFrameAgain();
+}
+
+// A size whose frame libdecor cannot draw is not taken: the window keeps
+// the one it has, or, when even that has no room, shows without a frame.
+void WaylandHost::fitFrame(int& width, int& height) {
+  const Result<void> room = frameRoom(width, height);
+  if (room) {
+    tellFrame("");
+  } else if (width_ > 0 && height_ > 0 && frameRoom(width_, height_)) {
+    tellFrame("the window keeps its size: libdecor cannot draw its frame at " + std::to_string(width) + "x" +
+              std::to_string(height) + " (" + room.reason() + ")");
+    width = width_;
+    height = height_;
+  } else {
+    hideFrame(room.reason());
+  }
+}
+
+// libdecor draws its frame anew at every change of the title and the size,
+// and its plugin crashes when the file size limit leaves no room for it:
+// the window shows without it then, until there is room again.
+void WaylandHost::hideFrame(const std::string& reason) {
+  if (!frameShown_) return;
+  frameShown_ = false;
+  libdecor_frame_set_visibility(frame_, false);
+  std::fprintf(stderr, "diagram: the window shows without its frame: %s\n", reason.c_str());
+  tellFrame("the window shows without its frame: libdecor cannot draw it (" + reason + ")");
+}
+
+void WaylandHost::showFrameAgain() {
+  if (frameShown_ || (!fullScreen_ && !frameRoom(width_, height_))) return;
+  frameShown_ = true;
+  libdecor_frame_set_visibility(frame_, true);
+  tellFrame("");
+}
+
+void WaylandHost::tellFrame(const std::string& text) {
+  if (text == frameNotice_) return;
+  frameNotice_ = text;
+  showNotice(Notice::Frame, text);
+}
+
+// A title libdecor draws needs room for the frame at the window's size;
+// without, hiding the frame tells why, in a title of its own.
+void WaylandHost::titleFrame(const std::string& title) {
+  if (frameShown_ && !fullScreen_) {
+    if (Result<void> room = frameRoom(width_, height_); !room) {
+      hideFrame(room.reason());
+      return;
+    }
+  }
+  libdecor_frame_set_title(frame_, title.c_str());
 }
 
 void WaylandHost::resized(const WaylandShellWindow::Configure& configure) {

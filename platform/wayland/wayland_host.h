@@ -53,9 +53,16 @@ class WaylandHost final : public DesktopHost {
 
   Result<void> openWindow();
   void makeSurface();
-  void makeWindow();
+  Result<void> makeWindow();
   void makeFrame();
   void frameTheWindow();
+  void fitFrame(int& width, int& height);
+  void hideFrame(const std::string& reason);
+  void showFrameAgain();
+  void tellFrame(const std::string& text);
+  void titleFrame(const std::string& title);
+  // Room for libdecor's frame around a window of this size.
+  Result<void> frameRoom(int width, int height) const;
   // The compositor's configure, from either kind of window.
   void resized(const WaylandShellWindow::Configure& configure);
   // Then ends the program if what came asked for it.
@@ -117,6 +124,8 @@ class WaylandHost final : public DesktopHost {
   bool frameWanted_ = false;
   libdecor* decor_ = nullptr;
   libdecor_frame* frame_ = nullptr;
+  bool frameShown_ = true;
+  std::string frameNotice_;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;
   WaylandKeyboard keys_;

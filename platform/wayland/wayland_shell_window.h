@@ -42,6 +42,7 @@ class WaylandShellWindow final {
   // Once configured: the window shows as it should without a frame of the
   // program's own.
   bool needsNoFrame() const { return serverFrame_ || fullScreen_; }
+  bool compositorFrames() const { return serverFrame_; }
   void title(const std::string& text);
   void fullScreen(bool on);
 

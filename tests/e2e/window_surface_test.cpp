@@ -200,12 +200,15 @@ TEST_F(WaylandWindow, StartedFullScreenTheWindowShowsTheScreenAndAltEnterToggles
   }
 }
 
-// The sizes of the buffers the editor's own window made, in order, as the
-// Wayland library logs its requests (`wl_shm_pool@5.create_buffer(new id
-// wl_buffer@6, 0, 1280, 960, 5120, 1)`, the last the format): libdecor's
-// frame has buffers with an alpha channel (format 0) and a title bar lower
-// than the screen, so only opaque ones at least the screen's size count.
-std::vector<std::string> buffersMade(const std::string& log) {
+// The sizes of the buffers of a format made, in order, as the Wayland
+// library logs its requests (`wl_shm_pool@5.create_buffer(new id
+// wl_buffer@6, 0, 1280, 960, 5120, 1)`, the last the format). The editor's
+// own pictures are opaque (format 1) and at least the screen's size;
+// libdecor's frame has buffers with an alpha channel (format 0) and a title
+// bar lower than the screen.
+constexpr int Opaque = 1;
+constexpr int WithAlpha = 0;
+std::vector<std::string> buffersMade(const std::string& log, int format = Opaque) {
   std::vector<std::string> sizes;
   const std::string request = ".create_buffer(new id wl_buffer@";
   for (std::size_t at = log.find(request); at != std::string::npos; at = log.find(request, at + 1)) {
@@ -218,7 +221,8 @@ std::vector<std::string> buffersMade(const std::string& log) {
       field = log.find(", ", field + 2);
     }
     // offset, width, height, stride, format
-    if (fields.size() == 5 && fields[4] == 1 && fields[1] >= 640 && fields[2] >= 480)
+    if (fields.size() == 5 && fields[4] == format &&
+        (format != Opaque || (fields[1] >= 640 && fields[2] >= 480)))
       sizes.push_back(std::to_string(fields[1]) + "x" + std::to_string(fields[2]));
   }
   return sizes;
@@ -243,6 +247,20 @@ void limitFileSize(const ChildProcess& process, rlim_t bytes) {
   ASSERT_EQ(::prlimit(process.pid(), RLIMIT_FSIZE, nullptr, &limit), 0);
   limit.rlim_cur = std::min(bytes, limit.rlim_max);
   ASSERT_EQ(::prlimit(process.pid(), RLIMIT_FSIZE, &limit, nullptr), 0);
+}
+
+// libdecor draws its frame anew as the pointer moves over it, which the
+// editor cannot hold back: before a test lowers the limit, the pointer rests
+// in the middle of the output, on the window's screen, and the window has
+// done all it had to (its log of requests no longer grows).
+void settle(XSession& x, const ChildProcess& editor) {
+  x.movePointer(645, 500);
+  x.sync();
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  for (std::size_t logged = 0; logged != editor.errors().size() && ChildProcess::Clock::now() < deadline;) {
+    logged = editor.errors().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
 }
 
 void toggleFullScreen(XSession& x) {
@@ -311,6 +329,107 @@ TEST_F(FramedWaylandWindow, APictureThatCannotBeMadeIsToldInTheTitleUntilOneIsMa
   const std::vector<std::string> made = buffersMade(editor.errors());
   ASSERT_GT(made.size(), madeBefore) << "no picture made again";
   EXPECT_EQ(made.back(), "1290x1000");
+}
+
+// libdecor's frame lies in files of its own, and its plugin crashes when it
+// cannot make one: the shadow around the 1280x960 window with its title bar
+// takes 1328x1032 pixels, 5,481,984 bytes, more than a picture of the
+// 1290x1000 display, 5,160,000. Under a limit between, the start is refused
+// with the reason.
+TEST_F(FramedWaylandWindow, UnderAFileSizeLimitTooSmallForItsFrameTheProgramSaysSoAndExitsWithOne) {
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  options.fileSize = 5'300'000;
+  const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
+  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
+                               << ", still running: " << !outcome.status.has_value();
+  EXPECT_EQ(
+      outcome.out,
+      "Graphics initialization error: no room for the window's frame: a Wayland window's picture is a file, "
+      "and the file size limit of 5300000 bytes is below the 5481984 bytes of the frame libdecor draws "
+      "around a window of 1280x960\n");
+}
+
+const std::string NoFrameNotice =
+    "the window shows without its frame: libdecor cannot draw it (a Wayland window's picture is a file, and "
+    "the file size limit of 5000000 bytes is below the 5481984 bytes of the frame libdecor draws around a "
+    "window of 1280x960)";
+
+// libdecor draws its frame anew at each change of the title: under a limit
+// lowered below it while the editor runs, the window shows without its frame
+// (a new title here, where PrintScreen put the screen), and with it again
+// once there is room.
+TEST_F(FramedWaylandWindow, ALimitLoweredBelowTheFrameHidesItUntilThereIsRoomAgain) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  ASSERT_TRUE(x) << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session"};
+  options.environment = {"WAYLAND_DEBUG=client"};
+  options.directory = scratchFolder();
+  ChildProcess editor(DIAGRAM, options);
+  ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
+  settle(*x, editor);
+  limitFileSize(editor, 5'000'000);
+  ASSERT_TRUE(x->key(XK_Print, true) && x->key(XK_Print, false));
+  x->sync();
+  const auto saved = editor.readLine(ChildProcess::Clock::now() + std::chrono::seconds(20));
+  ASSERT_TRUE(saved.has_value()) << "no picture named; ended by signal " << editor.signal();
+  EXPECT_EQ(titleHolding(editor, "without its frame"),
+            "diagram - " + NoFrameNotice + " - saved " + *saved + " - " + NoToolHint);
+  EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
+  const std::size_t framesBefore = buffersMade(editor.errors(), WithAlpha).size();
+  limitFileSize(editor, RLIM_INFINITY);
+  ASSERT_TRUE(x->key(XK_Shift_L, true) && x->key(XK_Shift_L, false));
+  x->sync();
+  EXPECT_EQ(titleOnce(editor,
+                      [](const std::string& title) {
+                        return title.find("without its frame") == std::string::npos;
+                      }),
+            "diagram - saved " + *saved + " - " + NoToolHint);
+  const std::vector<std::string> frames = buffersMade(editor.errors(), WithAlpha);
+  ASSERT_GT(frames.size(), framesBefore) << "no frame drawn again";
+  EXPECT_NE(std::find(frames.begin() + static_cast<std::ptrdiff_t>(framesBefore), frames.end(), "1328x1032"),
+            frames.end());
+}
+
+// Out of full screen, libdecor would draw its frame: under a limit too low
+// for it, the window stays full screen and says why, until there is room.
+TEST_F(FramedWaylandWindow, UnderALimitTooLowForItsFrameTheWindowStaysFullScreenAndSaysSo) {
+  std::string reason;
+  const std::unique_ptr<XSession> x = XSession::open(reason);
+  ASSERT_TRUE(x) << reason;
+  ChildProcess::Options options;
+  options.arguments = {"--no-session", "--fullscreen"};
+  options.environment = {"WAYLAND_DEBUG=client"};
+  ChildProcess editor(DIAGRAM, options);
+  ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
+  settle(*x, editor);
+  limitFileSize(editor, 5'300'000);
+  toggleFullScreen(*x);
+  EXPECT_EQ(
+      titleHolding(editor, "stays full screen"),
+      "diagram - the window stays full screen: libdecor cannot draw its frame outside (a Wayland window's "
+      "picture is a file, and the file size limit of 5300000 bytes is below the 5481984 bytes of the frame "
+      "libdecor draws around a window of 1280x960) - " +
+          NoToolHint);
+  EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
+  const auto lastPicture = [&editor] {
+    const std::vector<std::string> made = buffersMade(editor.errors());
+    return made.empty() ? std::string("none") : made.back();
+  };
+  EXPECT_EQ(lastPicture(), "1290x1000") << "left full screen";
+  limitFileSize(editor, RLIM_INFINITY);
+  toggleFullScreen(*x);
+  EXPECT_EQ(titleOnce(editor,
+                      [](const std::string& title) {
+                        return title.find("stays full screen") == std::string::npos;
+                      }),
+            "diagram - " + NoToolHint);
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  while (lastPicture() != "1280x960" && ChildProcess::Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(lastPicture(), "1280x960") << "still full screen";
 }
 
 // A compositor that has no seat (Weston's headless backend) offers no
