@@ -166,7 +166,10 @@ void present(benchmark::State& state, Change change) {
   platform::WindowPresenter presenter(window.get());
   const platform::MouseDriver mouse;
   std::unique_ptr<Framebuffer> picture = busyPicture();
-  presenter.present(*picture, mouse);
+  if (const platform::Result<void> shown = presenter.present(*picture, mouse); !shown) {
+    state.SkipWithError(shown.reason().c_str());
+    return;
+  }
   const int scale = window.scale();
   const std::size_t copied = change == Change::Whole         ? windowBytes(ScreenWidth, ScreenHeight, scale)
                              : change == Change::SmallFigure ? windowBytes(101, 81, scale)
@@ -178,8 +181,9 @@ void present(benchmark::State& state, Change change) {
       platform::rasterRectangle(*picture, 200, 200, 300, 280, 12, platform::Plot::Xor);
     }
   };
-  const double copyTotal = timeBesideCopy(state, copied, makeChange,
-                                          [&] { parts.time([&] { presenter.present(*picture, mouse); }); });
+  const double copyTotal = timeBesideCopy(state, copied, makeChange, [&] {
+    parts.time([&] { static_cast<void>(presenter.present(*picture, mouse)); });
+  });
   if (copyTotal > 0) parts.report(state, copyTotal);
   state.counters["scale"] = scale;
 }

@@ -85,6 +85,22 @@ void DesktopHost::awaitEvent() {
 
 void DesktopHost::showNotice(Notice about, const std::string& text) { notice_.show(about, text); }
 
+// A picture that cannot be made leaves the window showing an older one, or
+// none, while the editor goes on: the user is told in the title, once a
+// reason, and the notice goes when a picture is made again.
+void DesktopHost::unshown(const std::string& reason) {
+  if (reason == unshownReason_) return;
+  unshownReason_ = reason;
+  if (reason.empty()) {
+    showNotice(Notice::Showing, "");
+    return;
+  }
+  std::fprintf(stderr, "diagram: cannot show the picture: %s\n", reason.c_str());
+  showNotice(Notice::Showing,
+             "the window cannot show the screen as it is now: a new picture cannot be made (" + reason +
+                 "); the editor goes on, and the window catches up once one can");
+}
+
 void DesktopHost::printScreen() {
   presentBeforeSaving();
   platform::printScreen(picture(), [this](const std::string& text) { showNotice(Notice::Picture, text); });

@@ -62,6 +62,8 @@ class DesktopHost : public PacedHost {
 
   // In the window's title.
   void showNotice(Notice about, const std::string& text) final;
+  // Why the last present made no picture; empty once one is made.
+  void unshown(const std::string& reason);
 
   WindowNotice notice_;
 
@@ -70,6 +72,7 @@ class DesktopHost : public PacedHost {
   // Shift+PrintScreen: the drawing as SVG and the screen without the cursor.
   void printDrawing();
 
+  std::string unshownReason_;
   int scale_;
   bool fullScreen_;
   std::function<void()> help_;

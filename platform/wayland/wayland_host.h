@@ -68,8 +68,6 @@ class WaylandHost final : public DesktopHost {
   // Then ends the program if what came asked for it.
   bool waitForEvent(int timeoutMilliseconds) override;
   void present();
-  // Why the last present made no picture; empty once one is made.
-  void unshown(const std::string& reason);
   // The buffers' size and scale, after the window's size or its outputs'
   // scales changed.
   void refit();
@@ -140,7 +138,6 @@ class WaylandHost final : public DesktopHost {
   std::uint32_t scale120_ = 0;  // the fractional scale offered, 0 for none
   bool configured_ = false;
   bool closeAsked_ = false;
-  std::string unshownReason_;
   bool pointerIn_ = false;
   double pointerX_ = 0;
   double pointerY_ = 0;

@@ -161,7 +161,7 @@ Result<void> WindowHost::openHostScreen() {
   framebuffer_.damage = Damage{};
   SDL_EventState(SDL_SYSWMEVENT, onX(window_) ? SDL_ENABLE : SDL_DISABLE);
   presenter_ = std::make_unique<WindowPresenter>(window_);
-  presenter_->present(framebuffer_, machine_.mouse);
+  present();
   // The mouse driver draws the program's own cursor into the picture.
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -264,12 +264,13 @@ void WindowHost::presentIfDue() {
 
 void WindowHost::present() {
   presentedEarly_ = presenter_->untilDue() > WindowPresenter::Clock::duration::zero();
-  presenter_->present(framebuffer_, machine_.mouse);
+  const Result<void> shown = presenter_->present(framebuffer_, machine_.mouse);
+  unshown(shown ? std::string() : shown.reason());
 }
 
 // What the window shows is saved: a picture not presented yet is shown first.
 void WindowHost::presentBeforeSaving() {
-  if (presenter_->dirty()) presenter_->present(framebuffer_, machine_.mouse);
+  if (presenter_->dirty()) present();
 }
 
 void useWindowHost(DesktopOptions options) { installHost(std::make_unique<WindowHost>(std::move(options))); }

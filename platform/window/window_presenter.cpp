@@ -3,6 +3,7 @@
 #include <SDL_surface.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/raster/palette.h"
 
@@ -41,16 +42,18 @@ WindowPresenter::Clock::duration WindowPresenter::untilDue() const {
   return elapsed >= interval_ ? Clock::duration::zero() : interval_ - elapsed;
 }
 
-void WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
+Result<void> WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
   dirty_ = false;
+  SDL_ClearError();
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) {
     // Nothing was shown, so the next present shows everything.
     whole_ = true;
-    return;
+    const std::string error = SDL_GetError();
+    return Failure{"SDL made no window surface" + (error.empty() ? std::string() : ": " + error)};
   }
   const std::vector<Area>& areas = damage_.take(screen, mouse, whole_);
-  if (areas.empty()) return;
+  if (areas.empty()) return {};
   const WindowLayout layout = WindowLayout::fit(surface->w, surface->h);
   if (whole_) fillLetterbox(surface, layout);
   rects_.clear();
@@ -69,6 +72,7 @@ void WindowPresenter::present(Framebuffer& screen, const MouseDriver& mouse) {
   }
   whole_ = false;
   lastPresent_ = Clock::now();
+  return {};
 }
 
 const PixelConverter& WindowPresenter::converterFor(const SDL_Surface* surface, int scale) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/result.h"
 #include "platform/host/screen_damage.h"
 #include "platform/host/window_layout.h"
 #include "platform/machine/mouse_driver.h"
@@ -33,9 +34,10 @@ class WindowPresenter final {
   bool dirty() const { return dirty_; }
   // How long a present must still wait for the next refresh; zero when due.
   Clock::duration untilDue() const;
-  // Shows the screen's damage, with mouse's cursor on it, and clears it.
+  // Shows the screen's damage, with mouse's cursor on it, and clears it;
+  // without a window surface, why not.
   // REQUIRES: screen.damage records.
-  void present(Framebuffer& screen, const MouseDriver& mouse);
+  Result<void> present(Framebuffer& screen, const MouseDriver& mouse);
 
  private:
   const PixelConverter& converterFor(const SDL_Surface* surface, int scale);

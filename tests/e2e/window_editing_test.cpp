@@ -1,8 +1,15 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/text_file.h"
 #include "tests/support/window_fixture.h"
 
 namespace e2e {
@@ -107,6 +114,47 @@ TEST_F(WindowTestOnX, AResizedWindowShowsTheScreenCentredOnBlack) {
   EXPECT_EQ(placement.scale, 1);
   EXPECT_GT(placement.left, 0);
   expectScreen({element(Kind::Rectangle, a, b)}, "the rectangle, and black around the screen");
+}
+
+// Holds a running process's address space to what it has now and `more`
+// bytes beyond, as `prlimit --pid --as` does: a larger allocation fails.
+void limitAddressSpace(pid_t pid, rlim_t more) {
+  std::istringstream status(fileText("/proc/" + std::to_string(pid) + "/status"));
+  rlim_t kilobytes = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmSize:", 0) == 0) kilobytes = std::stoull(line.substr(7));
+  }
+  ASSERT_GT(kilobytes, 0u) << "no VmSize";
+  rlimit limit{};
+  ASSERT_EQ(::prlimit(pid, RLIMIT_AS, nullptr, &limit), 0);
+  limit.rlim_cur = more == RLIM_INFINITY ? limit.rlim_max : std::min(kilobytes * 1024 + more, limit.rlim_max);
+  ASSERT_EQ(::prlimit(pid, RLIMIT_AS, &limit, nullptr), 0);
+}
+
+// A window grown past what SDL can make a surface for (4000x3000 pixels
+// take 48,000,000 bytes, under a limit of 40 MB more than the editor has)
+// cannot show the screen: the title says so, and the notice goes once the
+// window, back to a size it can show, shows the screen again.
+TEST_F(WindowTestOnX, AWindowThatCannotHaveASurfaceSaysSoInTheTitleUntilItShowsTheScreenAgain) {
+  const std::string notice =
+      "the window cannot show the screen as it is now: a new picture cannot be made (SDL made no window "
+      "surface: Out of memory); the editor goes on, and the window catches up once one can";
+  limitAddressSpace(window->process().pid(), 40'000'000);
+  x->resize(window->window(), 4000, 3000);
+  const std::string unshown = window->waitForTitle(notice);
+  EXPECT_NE(unshown.find(" - " + notice + " - " + NoToolHint), std::string::npos) << unshown;
+  EXPECT_TRUE(window->process().running()) << "ended by signal " << window->process().signal();
+  limitAddressSpace(window->process().pid(), RLIM_INFINITY);
+  x->resize(window->window(), 1280, 960);
+  EXPECT_EQ(window->waitForScreen(pictureOf({})), "") << "shown again";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string shown = x->title(window->window());
+  while (shown.find("cannot show") != std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    shown = x->title(window->window());
+  }
+  EXPECT_EQ(shown.find("cannot show"), std::string::npos) << shown;
+  EXPECT_NE(shown.find(NoToolHint), std::string::npos) << shown;
 }
 
 }  // namespace

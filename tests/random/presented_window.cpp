@@ -84,7 +84,8 @@ std::string PresentedWindow::presentAndCompare(platform::HeadlessHost& host) {
   }
   handleEvents();
   if (damagedPixels(screen.damage) < ScreenWidth * ScreenHeight / 4) ++smallPresents_;
-  presenter_->present(screen, host.mouse());
+  if (const platform::Result<void> shown = presenter_->present(screen, host.mouse()); !shown)
+    return "nothing presented: " + shown.reason();
   ++presents_;
   const platform::Framebuffer expected = host.picture();
   std::string problem = surfaceDifferences(expected);
