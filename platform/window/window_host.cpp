@@ -120,9 +120,25 @@ std::string surfaceError() {
   return std::string("SDL video driver \"") + SDL_GetCurrentVideoDriver() + "\" has none";
 }
 
+// The largest scale of a display: SDL gives a Wayland display's desktop mode
+// in the compositor's pixels and its first mode in the output's own.
+int largestDisplayScale() {
+  int largest = 1;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_DisplayMode desktop{};
+    SDL_DisplayMode native{};
+    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0 && SDL_GetDisplayMode(display, 0, &native) == 0 &&
+        desktop.w > 0)
+      largest = std::max(largest, (native.w + desktop.w - 1) / desktop.w);
+  }
+  return largest;
+}
+
 // Under a file size limit smaller than a picture of the display, Mesa would
-// crash making a Wayland window.
-Result<void> roomForWaylandPictures() {
+// crash making a Wayland window, and libdecor, which SDL frames it with
+// where the compositor draws no frame, crashes without room for its frame
+// around a window of width x height.
+Result<void> roomForWaylandPictures(int width, int height) {
   if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") return {};
   std::uint64_t largest = 0;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
@@ -131,7 +147,10 @@ Result<void> roomForWaylandPictures() {
       largest = std::max(largest, std::uint64_t{4} * static_cast<std::uint64_t>(mode.w) *
                                       static_cast<std::uint64_t>(mode.h));
   }
-  return roomForDisplayPicture(largest);
+  if (Result<void> room = roomForDisplayPicture(largest); !room) return room;
+  if (Result<void> room = roomForDecorFrame(width, height, largestDisplayScale()); !room)
+    return Failure{"no room for the window's frame: " + room.reason()};
+  return {};
 }
 
 // The desktop's room for the window, when SDL knows it.
@@ -181,8 +200,9 @@ Result<void> WindowHost::openWindow() {
 }
 
 Result<void> WindowHost::createWindow() {
-  if (Result<void> room = roomForWaylandPictures(); !room) return room;
   const int scale = fittingScale(usableDesktop());
+  if (Result<void> room = roomForWaylandPictures(ScreenWidth * scale, ScreenHeight * scale); !room)
+    return room;
   const Uint32 flags = SDL_WINDOW_RESIZABLE | (startsFullScreen() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow(notice_.title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              ScreenWidth * scale, ScreenHeight * scale, flags);

@@ -335,19 +335,24 @@ TEST_F(FramedWaylandWindow, APictureThatCannotBeMadeIsToldInTheTitleUntilOneIsMa
 // cannot make one: the shadow around the 1280x960 window with its title bar
 // takes 1328x1032 pixels, 5,481,984 bytes, more than a picture of the
 // 1290x1000 display, 5,160,000. Under a limit between, the start is refused
-// with the reason.
+// with the reason, in the program's own window and in SDL's, which libdecor
+// frames too.
 TEST_F(FramedWaylandWindow, UnderAFileSizeLimitTooSmallForItsFrameTheProgramSaysSoAndExitsWithOne) {
-  ChildProcess::Options options;
-  options.arguments = {"--no-session"};
-  options.fileSize = 5'300'000;
-  const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
-  EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
-                               << ", still running: " << !outcome.status.has_value();
-  EXPECT_EQ(
-      outcome.out,
-      "Graphics initialization error: no room for the window's frame: a Wayland window's picture is a file, "
-      "and the file size limit of 5300000 bytes is below the 5481984 bytes of the frame libdecor draws "
-      "around a window of 1280x960\n");
+  for (const std::string host : {"wayland", "sdl"}) {
+    SCOPED_TRACE(host);
+    ChildProcess::Options options;
+    options.arguments = {"--no-session"};
+    options.environment = {"DIAGRAM_HOST=" + host};
+    options.fileSize = 5'300'000;
+    const ChildOutcome outcome = runToEnd(DIAGRAM, options, std::chrono::seconds(20));
+    EXPECT_EQ(outcome.status, 1) << "signal " << outcome.signal
+                                 << ", still running: " << !outcome.status.has_value();
+    EXPECT_EQ(
+        outcome.out,
+        "Graphics initialization error: no room for the window's frame: a Wayland window's picture is a "
+        "file, and the file size limit of 5300000 bytes is below the 5481984 bytes of the frame libdecor "
+        "draws around a window of 1280x960\n");
+  }
 }
 
 const std::string NoFrameNotice =
