@@ -41,6 +41,8 @@ class DesktopHost : public PacedHost {
   // it: a window larger than the desktop could not be seen whole. A desktop
   // of unknown size takes the scale as asked, 1 for the largest.
   int fittingScale(std::optional<DesktopSize> desktop) const;
+  // --scale's, 0 for none.
+  int askedScale() const { return scale_; }
   bool startsFullScreen() const { return fullScreen_; }
 
   // Once the program has done all it had to, its cursor shows the tool it

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/host/environment.h"
+#include "platform/wayland/fractional_scale.h"
 #include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/wayland_shell_window.h"
@@ -19,18 +20,6 @@
 
 namespace platform {
 namespace {
-
-// Fractional scales come in 120ths.
-constexpr std::int64_t FractionDenominator = 120;
-
-// A side of the window at a fractional scale, in device pixels, its half
-// rounded away from zero as the compositor rounds it: in whole numbers,
-// since a product in floating point can fall just short of a half (650 at
-// 1.15 to 747.4999...), and a buffer a pixel short is stretched by the
-// compositor, blurred.
-int atFractionalScale(int size, std::uint32_t scale120) {
-  return static_cast<int>((size * std::int64_t{scale120} + FractionDenominator / 2) / FractionDenominator);
-}
 
 // What libdecor last reported as going wrong; it names no window.
 std::string& decorFailure() {
@@ -79,7 +68,6 @@ Result<void> WaylandHost::openWindow() {
   if (Result<void> room = roomForDisplayPicture(display_->largestPicture()); !room) return room;
   display_->onSeatCapabilities([this](std::uint32_t capabilities) { seatCapabilities(capabilities); });
   makeSurface();
-  chooseSize();
   if (Result<void> made = makeWindow(); !made) return made;
   if (!decorFailure().empty()) return Failure{"libdecor: " + decorFailure()};
   if (display_->lost()) return Failure{display_->lostReason()};
@@ -177,20 +165,91 @@ void WaylandHost::makeFrame() {
   libdecor_frame_map(frame_);
 }
 
-// The window's size at its start, by the first output's room in the
-// compositor's pixels: its logical size where told, else its mode over its
-// whole scale.
-void WaylandHost::chooseSize() {
-  std::optional<DesktopSize> desktop;
-  if (!display_->outputs().empty()) {
-    const WaylandOutput& output = *display_->outputs().front();
-    desktop = output.logicalWidth > 0 && output.logicalHeight > 0
-                  ? DesktopSize{output.logicalWidth, output.logicalHeight}
-                  : DesktopSize{output.width / output.scale, output.height / output.scale};
+// Its logical size where told, else its mode over its whole scale; before
+// the window shows on one, the first output's.
+std::optional<DesktopHost::DesktopSize> WaylandHost::desktopRoom() const {
+  const WaylandOutput* output = nullptr;
+  for (wl_output* entered : entered_) {
+    if (const WaylandOutput* known = display_->outputOf(entered)) output = known;
   }
-  const int scale = fittingScale(desktop);
+  if (output == nullptr && !display_->outputs().empty()) output = display_->outputs().front().get();
+  if (output == nullptr) return std::nullopt;
+  if (output->logicalWidth > 0 && output->logicalHeight > 0)
+    return DesktopSize{output->logicalWidth, output->logicalHeight};
+  return DesktopSize{output->width / output->scale, output->height / output->scale};
+}
+
+void WaylandHost::chooseSize() {
+  if (sizeChosen_) return;
+  sizeChosen_ = true;
+  if (viewport_ != nullptr && scale120_ != 0) {
+    startScale120_ = scale120_;
+    const DesktopSize size = sizeAtFractionalScale();
+    floatingWidth_ = size.width;
+    floatingHeight_ = size.height;
+    return;
+  }
+  const int scale = fittingScale(desktopRoom());
   floatingWidth_ = ScreenWidth * scale;
   floatingHeight_ = ScreenHeight * scale;
+}
+
+// At a fractional scale a window of the screen's size times a whole scale
+// letterboxes it (at 125%, 640x480 is an 800x600 buffer, the screen shown
+// once in it): the window is instead the screen times a whole number of
+// device pixels, its buffer exactly that where the rounding lets it, with
+// the least black where not (at 175%). As many as the nearest to --scale's
+// pixels of the compositor's, else the most the room holds.
+DesktopHost::DesktopSize WaylandHost::sizeAtFractionalScale() const {
+  const FractionalScale scale(scale120_);
+  const auto window = [&scale](int device) {
+    return DesktopSize{scale.logicalPixels(ScreenWidth * device), scale.logicalPixels(ScreenHeight * device)};
+  };
+  const std::optional<DesktopSize> room = desktopRoom();
+  const auto fits = [&](int device) {
+    const DesktopSize size = window(device);
+    return !room || (size.width <= room->width && size.height <= room->height);
+  };
+  int largest = 1;
+  while (room && fits(largest + 1)) ++largest;
+  if (askedScale() == 0) return window(room ? largest : scale.nearestWhole(1));
+  const int asked = scale.nearestWhole(askedScale());
+  if (fits(asked)) return window(asked);
+  const DesktopSize wanted = window(asked);
+  std::fprintf(stderr,
+               "diagram: scale %d (%d device pixels a screen pixel at %d%%, a %dx%d window) does not fit the "
+               "desktop's %dx%d; %d device pixels instead\n",
+               askedScale(), asked, scale.percent(), wanted.width, wanted.height, room->width, room->height,
+               largest);
+  return window(largest);
+}
+
+// A fractional scale told only once the window shows, or another one told
+// since, gives a floating window that still has its start size the size
+// for it, once: never one the user sized, maximized or made full screen.
+void WaylandHost::fitStartSize() {
+  if (!sizeChosen_ || viewport_ == nullptr || scale120_ == 0 || scale120_ == startScale120_ ||
+      !startSizeKept_ || startResized_)
+    return;
+  startScale120_ = scale120_;
+  const DesktopSize size = sizeAtFractionalScale();
+  floatingWidth_ = size.width;
+  floatingHeight_ = size.height;
+  if (fitted_ || (size.width == width_ && size.height == height_)) return;
+  startResized_ = presenter_ != nullptr;
+  resizeFloating(size.width, size.height);
+}
+
+void WaylandHost::resizeFloating(int width, int height) {
+  if (frame_ != nullptr) {
+    if (!frameRoom(width, height)) return;
+    libdecor_state* size = libdecor_state_new(width, height);
+    libdecor_frame_commit(frame_, size, nullptr);
+    libdecor_state_free(size);
+  }
+  width_ = width;
+  height_ = height;
+  refit();
 }
 
 // At the largest scale of an output, where the window may go.
@@ -235,15 +294,20 @@ int WaylandHost::outputScale() const {
 
 void WaylandHost::refit() {
   if (!presenter_ || width_ <= 0 || height_ <= 0) return;
-  if (viewport_ != nullptr && scale120_ != 0) {
-    wl_surface_set_buffer_scale(surface_, 1);
+  const bool fractional = viewport_ != nullptr && scale120_ != 0;
+  const SurfaceFit fit{fractional ? 1 : outputScale(), width_, height_};
+  // A new scale or size shows only with a commit, which a buffer of the
+  // same size as before would not make.
+  if (fit != fit_) presenter_->redraw();
+  fit_ = fit;
+  wl_surface_set_buffer_scale(surface_, fit.bufferScale);
+  if (fractional) {
     wp_viewport_set_destination(viewport_, width_, height_);
-    presenter_->resize(atFractionalScale(width_, scale120_), atFractionalScale(height_, scale120_));
+    const FractionalScale scale(scale120_);
+    presenter_->resize(scale.devicePixels(width_), scale.devicePixels(height_));
     return;
   }
-  const int scale = outputScale();
-  wl_surface_set_buffer_scale(surface_, scale);
-  presenter_->resize(width_ * scale, height_ * scale);
+  presenter_->resize(width_ * fit.bufferScale, height_ * fit.bufferScale);
 }
 
 void WaylandHost::takeEvents() { waitForEvent(0); }
@@ -299,6 +363,7 @@ void WaylandHost::toggleFullScreen() {
 
 void WaylandHost::frameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, void* data) {
   auto* self = static_cast<WaylandHost*>(data);
+  self->chooseSize();
   int width = 0;
   int height = 0;
   if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height) || width <= 0 ||
@@ -375,13 +440,19 @@ void WaylandHost::titleFrame(const std::string& title) {
 }
 
 void WaylandHost::resized(const WaylandShellWindow::Configure& configure) {
+  chooseSize();
   int width = configure.width;
   int height = configure.height;
   if (width <= 0 || height <= 0) {
     width = floatingWidth_;
     height = floatingHeight_;
   }
+  // A size of the compositor's, or a state the user chose once the window
+  // showed, is not the program's to change.
+  if (configure.fitted ? presenter_ != nullptr : width != floatingWidth_ || height != floatingHeight_)
+    startSizeKept_ = false;
   fullScreen_ = configure.fullScreen;
+  fitted_ = configure.fitted;
   if (!configure.fitted) {
     floatingWidth_ = width;
     floatingHeight_ = height;
@@ -421,6 +492,7 @@ void WaylandHost::surfaceLeave(void* data, wl_surface* /*surface*/, wl_output* o
 void WaylandHost::preferredScale(void* data, wp_fractional_scale_v1* /*scale*/, std::uint32_t scale120) {
   auto* self = static_cast<WaylandHost*>(data);
   self->scale120_ = scale120;
+  self->fitStartSize();
   self->refit();
 }
 

@@ -72,8 +72,17 @@ class WaylandHost final : public DesktopHost {
   // scales changed.
   void refit();
   int outputScale() const;
-  // The window's size at its start, by the scale asked for and the output.
+  // The room of the output the window shows on, in the compositor's pixels.
+  std::optional<DesktopSize> desktopRoom() const;
+  // The window's size at its start, by the scale asked for and the output,
+  // chosen at the first configure, when the compositor has told the
+  // fractional scale if it tells it before the window shows.
   void chooseSize();
+  DesktopSize sizeAtFractionalScale() const;
+  // The start size chosen anew for a fractional scale told later.
+  void fitStartSize();
+  // A floating window's size, as the program chooses it.
+  void resizeFloating(int width, int height);
   // The events of the compositor are handled while no signal or close
   // waits to end the program.
   bool taking() const;
@@ -133,9 +142,23 @@ class WaylandHost final : public DesktopHost {
   // size it had outside full screen.
   int width_ = 0;
   int height_ = 0;
-  int floatingWidth_ = 0;
-  int floatingHeight_ = 0;
+  int floatingWidth_ = ScreenWidth;
+  int floatingHeight_ = ScreenHeight;
+  bool fitted_ = false;  // full screen, maximized or tiled
+  // What the surface was last given: its buffer scale and its size.
+  struct SurfaceFit {
+    int bufferScale = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const SurfaceFit&) const = default;
+  } fit_;
   std::uint32_t scale120_ = 0;  // the fractional scale offered, 0 for none
+  // The start size: chosen yet, for which fractional scale (0: a whole
+  // one), still the window's floating size, chosen anew once shown.
+  bool sizeChosen_ = false;
+  std::uint32_t startScale120_ = 0;
+  bool startSizeKept_ = true;
+  bool startResized_ = false;
   bool configured_ = false;
   bool closeAsked_ = false;
   bool pointerIn_ = false;

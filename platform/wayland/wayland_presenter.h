@@ -36,6 +36,12 @@ class WaylandPresenter final {
   // The surface's buffers are to be width by height device pixels now;
   // the next present shows everything.
   void resize(int width, int height);
+  // The surface's scale or size changes with the next commit: the next
+  // present shows everything, into buffers of the same size.
+  void redraw() {
+    whole_ = true;
+    dirty_ = true;
+  }
   int width() const { return width_; }
   int height() const { return height_; }
   // The surface lost its picture (it was shown anew): the next present

@@ -88,6 +88,7 @@ struct MinimalCompositor::State {
     wl_resource* toplevel = nullptr;
     bool configureSent = false;
     bool acked = false;
+    bool scaleTold = false;
     // What changed in the buffer committed next, in its pixels, and what
     // the surface shows.
     std::vector<Area> damage;
@@ -261,14 +262,24 @@ struct MinimalCompositor::State {
     wl_buffer_send_release(buffer);
   }
 
-  // The answer to a window's first commit, and to the test's maximize: the
+  void tellScale(Surface& surface) {
+    if (surface.scaleTold || surface.fractional == nullptr || options.scale120 == 0) return;
+    surface.scaleTold = true;
+    wp_fractional_scale_v1_send_preferred_scale(surface.fractional, options.scale120);
+  }
+
+  // The answer to a window's first commit, and to the test's place: the
   // size the test chose, framed by the compositor.
-  void configure(Surface& surface, bool maximized = false) {
+  void configure(Surface& surface, Placement placement = Placement::Floating) {
+    if (!surface.configureSent && options.scaleTold == Options::ScaleTold::WithFirstConfigure)
+      tellScale(surface);
     wl_array states;
     wl_array_init(&states);
-    if (maximized) {
+    if (placement != Placement::Floating) {
       auto* state = static_cast<std::uint32_t*>(wl_array_add(&states, sizeof(std::uint32_t)));
-      if (state != nullptr) *state = XDG_TOPLEVEL_STATE_MAXIMIZED;
+      if (state != nullptr)
+        *state =
+            placement == Placement::Maximized ? XDG_TOPLEVEL_STATE_MAXIMIZED : XDG_TOPLEVEL_STATE_FULLSCREEN;
     }
     xdg_toplevel_send_configure(surface.toplevel, options.width, options.height, &states);
     wl_array_release(&states);
@@ -314,8 +325,8 @@ struct MinimalCompositor::State {
         makeFrom(manager, &wp_fractional_scale_v1_interface, id, &requests, surface, [](wl_resource* gone) {
           if (Surface* owner = surfaceOf(gone)) owner->fractional = nullptr;
         });
-    if (surface->fractional != nullptr && surface->state->options.scale120 != 0)
-      wp_fractional_scale_v1_send_preferred_scale(surface->fractional, surface->state->options.scale120);
+    if (surface->fractional != nullptr && surface->state->options.scaleTold == Options::ScaleTold::AtOnce)
+      surface->state->tellScale(*surface);
   }
 
   static void getShellSurface(wl_client* /*client*/, wl_resource* shell, std::uint32_t id,
@@ -528,11 +539,11 @@ void MinimalCompositor::preferScale(std::uint32_t scale120) {
   wl_display_flush_clients(state->display);
 }
 
-void MinimalCompositor::maximize(int width, int height) {
+void MinimalCompositor::place(int width, int height, Placement placement) {
   state->options.width = width;
   state->options.height = height;
   for (State::Surface* surface : state->surfaces) {
-    if (surface->toplevel != nullptr && surface->configureSent) state->configure(*surface, true);
+    if (surface->toplevel != nullptr && surface->configureSent) state->configure(*surface, placement);
   }
   wl_display_flush_clients(state->display);
 }

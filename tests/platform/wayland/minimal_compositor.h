@@ -39,9 +39,13 @@ class MinimalCompositor final {
     // The size windows are configured to; 0 by 0 leaves it to the client.
     int width = 0;
     int height = 0;
-    // Each surface's fractional scale (in 120ths), offered as soon as it
-    // is made, or, at 0, nothing until preferScale.
+    // Each surface's fractional scale (in 120ths), or, at 0, nothing
+    // until preferScale; told when scaleTold says.
     std::uint32_t scale120 = 0;
+    enum class ScaleTold {
+      AtOnce,              // as the surface's fractional scale is made
+      WithFirstConfigure,  // once it is a window, before its first configure
+    } scaleTold = ScaleTold::AtOnce;
     // The output's mode, in device pixels, and its whole scale.
     int outputWidth = 2560;
     int outputHeight = 1920;
@@ -68,9 +72,10 @@ class MinimalCompositor final {
   // Offers every surface a new preferred scale, as when a window moves to
   // another output.
   void preferScale(std::uint32_t scale120);
-  // Configures every window anew to width by height, maximized, as when
-  // the user maximizes it.
-  void maximize(int width, int height);
+  enum class Placement { Floating, Maximized, FullScreen };
+  // Configures every window anew to width by height, so placed, as when
+  // the user resizes, maximizes it or makes it full screen.
+  void place(int width, int height, Placement placement);
   // The seat's pointer moves to x, y of the window (in the compositor's
   // pixels), coming into it first.
   void pointTo(double x, double y);

@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,10 +85,30 @@ class FractionalScale : public ::testing::Test {
   // what the last one showed.
   std::string waitForDrawing(int bufferWidth, int bufferHeight, const std::vector<Figure>& figures = Drawn,
                              Point cursor = Parked) {
+    return waitFor(
+        [&](const Commit& commit) {
+          return commit.picture.width == bufferWidth && commit.picture.height == bufferHeight;
+        },
+        figures, cursor);
+  }
+
+  // The same, the buffer shown at width by height (the viewport's
+  // destination).
+  std::string waitForWindow(int bufferWidth, int bufferHeight, int width, int height) {
+    return waitFor(
+        [&](const Commit& commit) {
+          return commit.picture.width == bufferWidth && commit.picture.height == bufferHeight &&
+                 commit.destinationWidth == width && commit.destinationHeight == height;
+        },
+        Drawn, Parked);
+  }
+
+  std::string waitFor(const std::function<bool(const Commit&)>& sized, const std::vector<Figure>& figures,
+                      Point cursor) {
     const platform::Framebuffer expected = pictureOf(figures);
     std::string last = "no buffer was committed";
     const auto shows = [&](const Commit& commit) {
-      if (commit.picture.width != bufferWidth || commit.picture.height != bufferHeight) {
+      if (!sized(commit)) {
         last = described(commit);
         return false;
       }
@@ -164,7 +186,7 @@ TEST_F(FractionalScale, APreferredScaleOrASizeThatComesLaterRefitsTheBuffer) {
     compositor->preferScale(change.scale120);
     // A size other than the window's comes as the user maximizes it.
     if (change.width != compositor->lastCommit()->destinationWidth)
-      compositor->maximize(change.width, change.height);
+      compositor->place(change.width, change.height, MinimalCompositor::Placement::Maximized);
     EXPECT_EQ(waitForDrawing(change.bufferWidth, change.bufferHeight), "");
     EXPECT_EQ(compositor->lastCommit()->bufferScale, 1);
     EXPECT_EQ(compositor->lastCommit()->destinationWidth, change.width);
@@ -218,6 +240,118 @@ TEST_F(FractionalScale, TheStartSizeAndTheScaleAskedForFitTheOutputsLogicalSize)
     }
     const Commit& first = *compositor->firstCommit();
     EXPECT_EQ(described(first), described({{bufferWidth, bufferHeight, {}}, test.outputScale, -1, -1}));
+  }
+}
+
+// An output at a fractional scale of the given logical size, as KDE Plasma
+// offers it: its whole scale the one above, its mode the logical size at the
+// fractional scale.
+MinimalCompositor::Options scaledOutput(std::uint32_t scale120, int logicalWidth, int logicalHeight,
+                                        MinimalCompositor::Options::ScaleTold told) {
+  MinimalCompositor::Options offered;
+  offered.scale120 = scale120;
+  offered.scaleTold = told;
+  offered.outputScale = static_cast<int>((scale120 + 119) / 120);
+  offered.outputWidth = static_cast<int>((logicalWidth * scale120 + 60) / 120);
+  offered.outputHeight = static_cast<int>((logicalHeight * scale120 + 60) / 120);
+  offered.logicalWidth = logicalWidth;
+  offered.logicalHeight = logicalHeight;
+  return offered;
+}
+
+std::string describedScale(std::uint32_t scale120, int width, int height, const char* scale) {
+  return std::to_string(scale120) + "/120 in " + std::to_string(width) + "x" + std::to_string(height) +
+         ", --scale '" + scale + "'";
+}
+
+struct StartCase {
+  std::uint32_t scale120;
+  int roomWidth;  // the output's logical size
+  int roomHeight;
+  const char* scale;  // asked for with --scale, or empty
+  int bufferWidth;    // the screen times a whole number of device pixels
+  int bufferHeight;
+  int windowWidth;  // the least window whose buffer that is
+  int windowHeight;
+};
+
+// A fractional scale the compositor tells before the window shows sets the
+// window's first size: its buffer is the screen times the largest whole
+// number of device pixels the room holds, or the nearest to --scale's
+// window pixels, with no black around, where the whole scales of the
+// compositor's pixels leave bands (800x600 at 125%, the screen shown once).
+TEST_F(FractionalScale, AWindowStartsAtAFractionalScaleWithTheScreenInWholeDevicePixelsAndNoBlackAround) {
+  const StartCase cases[] = {
+      // A 1920x1080 laptop at 125%, a 2560x1440 one at 125% and 175%, a
+      // 1920x1200 one at 150%, a 1920x1080 one at 175%, whose sides no
+      // window turns into 1280x960 exactly, and a 2560x1440 one at 200%.
+      {150, 1536, 864, "", 1280, 960, 1024, 768},
+      {150, 2048, 1152, "", 1920, 1440, 1536, 1152},
+      {210, 1463, 823, "", 1920, 1440, 1097, 823},
+      {180, 1280, 800, "", 1280, 960, 853, 640},
+      {210, 1097, 617, "", 1281, 961, 732, 549},
+      {240, 1280, 720, "", 1920, 1440, 960, 720},
+      // --scale n: the whole number of device pixels nearest to n window
+      // pixels, as far as the room holds it.
+      {180, 1707, 960, "1", 1280, 960, 853, 640},
+      {150, 1536, 864, "1", 640, 480, 512, 384},
+      {150, 1536, 864, "3", 1280, 960, 1024, 768},
+  };
+  for (const StartCase& test : cases) {
+    SCOPED_TRACE(describedScale(test.scale120, test.roomWidth, test.roomHeight, test.scale));
+    start(scaledOutput(test.scale120, test.roomWidth, test.roomHeight,
+                       MinimalCompositor::Options::ScaleTold::WithFirstConfigure),
+          *test.scale != '\0' ? std::vector<std::string>{"--scale", test.scale} : std::vector<std::string>{});
+    if (const std::string drawn = waitForDrawing(test.bufferWidth, test.bufferHeight); !drawn.empty()) {
+      ADD_FAILURE() << drawn;
+      continue;
+    }
+    EXPECT_EQ(described(*compositor->firstCommit()),
+              described({{test.bufferWidth, test.bufferHeight, {}}, 1, test.windowWidth, test.windowHeight}));
+  }
+}
+
+struct LaterCase {
+  const char* done;  // by the user before the scale came
+  std::optional<MinimalCompositor::Placement> placement;
+  int width;  // the size of what was done
+  int height;
+  int windowWidth;  // once the scale came
+  int windowHeight;
+};
+
+// A compositor that tells the fractional scale only once the window shows
+// has it show at its whole scale first: the window that still has its start
+// size then takes the size for the scale, once, and keeps it at the next
+// scale; one the user resized, maximized or made full screen keeps its size.
+TEST_F(FractionalScale, AFractionalScaleToldOnceTheWindowShowsResizesItOnceUnlessTheUserSizedIt) {
+  using Placement = MinimalCompositor::Placement;
+  const LaterCase cases[] = {
+      {"nothing", std::nullopt, 0, 0, 1024, 768},
+      {"resized", Placement::Floating, 900, 700, 900, 700},
+      {"maximized", Placement::Maximized, 1536, 864, 1536, 864},
+      {"full screen", Placement::FullScreen, 1536, 864, 1536, 864},
+  };
+  constexpr int wholeScale = 2;
+  for (const LaterCase& test : cases) {
+    SCOPED_TRACE(test.done);
+    MinimalCompositor::Options offered =
+        scaledOutput(150, 1536, 864, MinimalCompositor::Options::ScaleTold::AtOnce);
+    offered.scale120 = 0;
+    start(offered);
+    ASSERT_EQ(waitForDrawing(platform::ScreenWidth * wholeScale, platform::ScreenHeight * wholeScale), "");
+    if (test.placement) {
+      compositor->place(test.width, test.height, *test.placement);
+      ASSERT_EQ(waitForDrawing(test.width * wholeScale, test.height * wholeScale), "");
+    }
+    for (const std::uint32_t scale120 : {150U, 180U}) {
+      SCOPED_TRACE(std::to_string(scale120) + "/120");
+      compositor->preferScale(scale120);
+      const int scale = static_cast<int>(scale120);
+      ASSERT_EQ(waitForWindow(test.windowWidth * scale / 120, test.windowHeight * scale / 120,
+                              test.windowWidth, test.windowHeight),
+                "");
+    }
   }
 }
 
