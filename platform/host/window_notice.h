@@ -18,8 +18,9 @@ class WindowNotice final {
   // Sets the window's title, or none before it opens.
   using Show = std::function<void(const std::string& title)>;
   void showWith(Show show);
-  // A notice about the session, a picture, that the session is opening or
-  // that the window cannot show the screen (empty once it is over).
+  // A notice about the session, a picture, that the session is opening,
+  // that the window cannot show the screen or that its frame cannot be
+  // drawn as asked for (empty once it is over).
   void show(PacedHost::Notice about, const std::string& text);
   // The session's file, by its path; empty for none.
   void file(const std::string& path);
