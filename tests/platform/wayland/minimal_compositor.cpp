@@ -81,6 +81,10 @@ struct MinimalCompositor::State {
     int pendingHeight = -1;
     int destinationWidth = -1;
     int destinationHeight = -1;
+    int pendingGeometryWidth = -1;
+    int pendingGeometryHeight = -1;
+    int geometryWidth = -1;
+    int geometryHeight = -1;
     std::vector<wl_resource*> frames;
     wl_resource* viewport = nullptr;
     wl_resource* fractional = nullptr;
@@ -198,6 +202,8 @@ struct MinimalCompositor::State {
     State* state = surface->state;
     surface->scale = surface->pendingScale;
     surface->destinationWidth = surface->pendingWidth;
+    surface->geometryWidth = surface->pendingGeometryWidth;
+    surface->geometryHeight = surface->pendingGeometryHeight;
     surface->destinationHeight = surface->pendingHeight;
     if (surface->toplevel != nullptr && !surface->configureSent) state->configure(*surface);
     if (surface->attached) {
@@ -257,7 +263,12 @@ struct MinimalCompositor::State {
       }
     }
     wl_shm_buffer_end_access(shared);
-    last = Commit{shown, surface.scale, surface.destinationWidth, surface.destinationHeight};
+    last = Commit{shown,
+                  surface.scale,
+                  surface.destinationWidth,
+                  surface.destinationHeight,
+                  surface.geometryWidth,
+                  surface.geometryHeight};
     if (!first) first = last;
     wl_buffer_send_release(buffer);
   }
@@ -331,13 +342,25 @@ struct MinimalCompositor::State {
 
   static void getShellSurface(wl_client* /*client*/, wl_resource* shell, std::uint32_t id,
                               wl_resource* resource) {
-    static const struct xdg_surface_interface requests = {destroy, getToplevel, unoffered, ignore,
+    static const struct xdg_surface_interface requests = {destroy, getToplevel, unoffered, windowGeometry,
                                                           ackConfigure};
     Surface* surface = surfaceOf(resource);
+    // A window made anew on the surface (in a frame of the client's own) is
+    // configured anew.
+    surface->configureSent = false;
+    surface->acked = false;
     surface->shellSurface =
         makeFrom(shell, &xdg_surface_interface, id, &requests, surface, [](wl_resource* gone) {
           if (Surface* owner = surfaceOf(gone)) owner->shellSurface = nullptr;
         });
+  }
+
+  static void windowGeometry(wl_client* /*client*/, wl_resource* shellSurface, std::int32_t /*x*/,
+                             std::int32_t /*y*/, std::int32_t width, std::int32_t height) {
+    if (Surface* surface = surfaceOf(shellSurface)) {
+      surface->pendingGeometryWidth = width;
+      surface->pendingGeometryHeight = height;
+    }
   }
 
   static void getToplevel(wl_client* /*client*/, wl_resource* shellSurface, std::uint32_t id) {
@@ -503,7 +526,8 @@ MinimalCompositor::MinimalCompositor(const Options& options) : state(std::make_u
   wl_global_create(display, &wl_output_interface, 3, data, State::bindOutput);
   wl_global_create(display, &wp_viewporter_interface, 1, data, State::bindViewporter);
   wl_global_create(display, &wp_fractional_scale_manager_v1_interface, 1, data, State::bindFractionalScale);
-  wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, data, State::bindDecorations);
+  if (options.framesWindows)
+    wl_global_create(display, &zxdg_decoration_manager_v1_interface, 1, data, State::bindDecorations);
   if (options.logicalWidth > 0 && options.logicalHeight > 0)
     wl_global_create(display, &zxdg_output_manager_v1_interface, 3, data, State::bindOutputManager);
 }

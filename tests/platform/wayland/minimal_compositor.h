@@ -33,6 +33,10 @@ class MinimalCompositor final {
     // The viewport's destination; -1 by -1 when unset.
     int destinationWidth = -1;
     int destinationHeight = -1;
+    // The window's geometry a frame of the client's own sets; -1 by -1
+    // when unset.
+    int geometryWidth = -1;
+    int geometryHeight = -1;
   };
 
   struct Options {
@@ -54,6 +58,8 @@ class MinimalCompositor final {
     // xdg-output; 0 by 0 offers no xdg-output.
     int logicalWidth = 0;
     int logicalHeight = 0;
+    // Frames windows itself (xdg-decoration); otherwise the client does.
+    bool framesWindows = true;
   };
 
   // Listens on a socket of its own in a fresh folder.

@@ -74,6 +74,9 @@ class FractionalScale : public ::testing::Test {
     options.arguments = {"--session", session};
     options.arguments.insert(options.arguments.end(), arguments.begin(), arguments.end());
     options.environment = compositor->clientEnvironment();
+    // libdecor's plugin draws with subsurfaces, which the compositor lacks:
+    // the window has libdecor's bare frame.
+    if (!offered.framesWindows) options.environment.push_back("LIBDECOR_PLUGIN_DIR=" + scratchFolder());
     // The program's own Wayland window, whatever the test's environment chose.
     options.unset = {"DISPLAY", "DIAGRAM_HOST"};
     editor = std::make_unique<ChildProcess>(DIAGRAM, options);
@@ -273,6 +276,7 @@ struct StartCase {
   int bufferHeight;
   int windowWidth;  // the least window whose buffer that is
   int windowHeight;
+  bool framesWindows = true;  // the compositor; else libdecor
 };
 
 // A fractional scale the compositor tells before the window shows sets the
@@ -296,11 +300,16 @@ TEST_F(FractionalScale, AWindowStartsAtAFractionalScaleWithTheScreenInWholeDevic
       {180, 1707, 960, "1", 1280, 960, 853, 640},
       {150, 1536, 864, "1", 640, 480, 512, 384},
       {150, 1536, 864, "3", 1280, 960, 1024, 768},
+      // In libdecor's frame.
+      {180, 1280, 800, "", 1280, 960, 853, 640, false},
   };
   for (const StartCase& test : cases) {
     SCOPED_TRACE(describedScale(test.scale120, test.roomWidth, test.roomHeight, test.scale));
-    start(scaledOutput(test.scale120, test.roomWidth, test.roomHeight,
-                       MinimalCompositor::Options::ScaleTold::WithFirstConfigure),
+    MinimalCompositor::Options offered =
+        scaledOutput(test.scale120, test.roomWidth, test.roomHeight,
+                     MinimalCompositor::Options::ScaleTold::WithFirstConfigure);
+    offered.framesWindows = test.framesWindows;
+    start(offered,
           *test.scale != '\0' ? std::vector<std::string>{"--scale", test.scale} : std::vector<std::string>{});
     if (const std::string drawn = waitForDrawing(test.bufferWidth, test.bufferHeight); !drawn.empty()) {
       ADD_FAILURE() << drawn;
@@ -318,6 +327,7 @@ struct LaterCase {
   int height;
   int windowWidth;  // once the scale came
   int windowHeight;
+  bool framesWindows = true;  // the compositor; else libdecor
 };
 
 // A compositor that tells the fractional scale only once the window shows
@@ -331,6 +341,7 @@ TEST_F(FractionalScale, AFractionalScaleToldOnceTheWindowShowsResizesItOnceUnles
       {"resized", Placement::Floating, 900, 700, 900, 700},
       {"maximized", Placement::Maximized, 1536, 864, 1536, 864},
       {"full screen", Placement::FullScreen, 1536, 864, 1536, 864},
+      {"nothing, in libdecor's frame", std::nullopt, 0, 0, 1024, 768, false},
   };
   constexpr int wholeScale = 2;
   for (const LaterCase& test : cases) {
@@ -338,6 +349,7 @@ TEST_F(FractionalScale, AFractionalScaleToldOnceTheWindowShowsResizesItOnceUnles
     MinimalCompositor::Options offered =
         scaledOutput(150, 1536, 864, MinimalCompositor::Options::ScaleTold::AtOnce);
     offered.scale120 = 0;
+    offered.framesWindows = test.framesWindows;
     start(offered);
     ASSERT_EQ(waitForDrawing(platform::ScreenWidth * wholeScale, platform::ScreenHeight * wholeScale), "");
     if (test.placement) {
@@ -351,6 +363,11 @@ TEST_F(FractionalScale, AFractionalScaleToldOnceTheWindowShowsResizesItOnceUnles
       ASSERT_EQ(waitForWindow(test.windowWidth * scale / 120, test.windowHeight * scale / 120,
                               test.windowWidth, test.windowHeight),
                 "");
+      // libdecor's frame goes round the window at its new size.
+      if (!test.framesWindows) {
+        EXPECT_EQ(compositor->lastCommit()->geometryWidth, test.windowWidth);
+        EXPECT_EQ(compositor->lastCommit()->geometryHeight, test.windowHeight);
+      }
     }
   }
 }
