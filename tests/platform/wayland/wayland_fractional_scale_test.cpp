@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdint>
@@ -276,6 +277,7 @@ struct StartCase {
   int bufferHeight;
   int windowWidth;  // the least window whose buffer that is
   int windowHeight;
+  const char* said = "";      // on standard error, of a scale that does not fit
   bool framesWindows = true;  // the compositor; else libdecor
 };
 
@@ -299,9 +301,11 @@ TEST_F(FractionalScale, AWindowStartsAtAFractionalScaleWithTheScreenInWholeDevic
       // pixels, as far as the room holds it.
       {180, 1707, 960, "1", 1280, 960, 853, 640},
       {150, 1536, 864, "1", 640, 480, 512, 384},
-      {150, 1536, 864, "3", 1280, 960, 1024, 768},
+      {150, 1536, 864, "3", 1280, 960, 1024, 768,
+       "diagram: scale 3 (4 device pixels a screen pixel at 125%, a 2048x1536 window) does not fit the "
+       "desktop's 1536x864; 2 device pixels instead\n"},
       // In libdecor's frame.
-      {180, 1280, 800, "", 1280, 960, 853, 640, false},
+      {180, 1280, 800, "", 1280, 960, 853, 640, "", false},
   };
   for (const StartCase& test : cases) {
     SCOPED_TRACE(describedScale(test.scale120, test.roomWidth, test.roomHeight, test.scale));
@@ -317,6 +321,11 @@ TEST_F(FractionalScale, AWindowStartsAtAFractionalScaleWithTheScreenInWholeDevic
     }
     EXPECT_EQ(described(*compositor->firstCommit()),
               described({{test.bufferWidth, test.bufferHeight, {}}, 1, test.windowWidth, test.windowHeight}));
+    kill(editor->pid(), SIGTERM);
+    editor->waitForExit(ChildProcess::Clock::now() + Patience);
+    EXPECT_EQ(editor->errors().find("does not fit") != std::string::npos, *test.said != '\0')
+        << editor->errors();
+    EXPECT_NE(editor->errors().find(test.said), std::string::npos) << editor->errors();
   }
 }
 
