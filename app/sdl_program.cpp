@@ -1,3 +1,5 @@
+#include <sys/prctl.h>
+
 #include <utility>
 
 #include "app/command_line.h"
@@ -8,6 +10,8 @@
 // The Wayland program hands the process over only where SDL is chosen, and
 // a build without it has this program alone.
 HostRefusal takeWindowHost(char** /*argv*/) {
+  // Given the process, it keeps the name users know it by (ps, killall).
+  prctl(PR_SET_NAME, "diagram");
   const std::string chosen = platform::environmentVariable("DIAGRAM_HOST");
   if (chosen.empty() || chosen == "sdl") return {};
   return {BadUse, "DIAGRAM_HOST=" + chosen + ": this program shows SDL's window only"};

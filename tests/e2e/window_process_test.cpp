@@ -155,6 +155,14 @@ TEST_F(ProcessWindowTest, AHangUpIgnoredAtTheStartStaysIgnored) {
   EXPECT_EQ(editor->process().signal(), SIGTERM);
 }
 
+// Whichever window shows it, the editor is the process started as diagram,
+// by the name that ps, top and killall know it by.
+TEST_F(ProcessWindowTest, TheWindowsProcessIsNamedDiagram) {
+  start();
+  EXPECT_EQ(fileText("/proc/" + std::to_string(editor->process().pid()) + "/comm"), "diagram\n");
+  closeWindow();
+}
+
 // A scale whose window the desktop cannot hold is cut down to the largest
 // that fits, with a word on standard error.
 TEST_F(ProcessWindowTest, AScaleTooLargeForTheDesktopIsCutDownSayingSo) {
