@@ -32,6 +32,29 @@ class WaylandWindow : public ::testing::Test {
   }
 };
 
+// The editor's options, its requests to the compositor logged on its
+// standard error, where the tests read what it asked for.
+ChildProcess::Options logged(std::vector<std::string> arguments, std::vector<std::string> environment = {}) {
+  ChildProcess::Options options;
+  options.arguments = std::move(arguments);
+  options.environment = std::move(environment);
+  options.environment.emplace_back("WAYLAND_DEBUG=client");
+  return options;
+}
+
+// What read gives once done holds for it, or at the deadline: the editor
+// asks the compositor in its own time.
+template <typename Value>
+Value readOnce(const std::function<Value()>& read, const std::function<bool(const Value&)>& done) {
+  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+  Value value = read();
+  while (!done(value) && ChildProcess::Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    value = read();
+  }
+  return value;
+}
+
 // The quoted argument of the first set_app_id request in the Wayland
 // library's log of requests, as in `xdg_toplevel@12.set_app_id("ID")`;
 // empty when there is none yet.
@@ -43,19 +66,17 @@ std::string appIdRequested(const std::string& log) {
   return end == std::string::npos ? "" : log.substr(start + request.size(), end - start - request.size());
 }
 
-// The app ID the editor's window asks the compositor for, as the Wayland
-// library logs its requests; empty when it asked for none in time.
+// The app ID the editor's window asks the compositor for; empty when it
+// asked for none in time, or ended.
+std::string appIdOnceAsked(ChildProcess& editor) {
+  return readOnce<std::string>(
+      [&editor] { return appIdRequested(editor.errors()); },
+      [&editor](const std::string& asked) { return !asked.empty() || !editor.running(); });
+}
+
 std::string appIdAskedFor(const std::vector<std::string>& environment) {
-  ChildProcess::Options options;
-  options.environment = environment;
-  options.environment.emplace_back("WAYLAND_DEBUG=client");
-  ChildProcess editor(DIAGRAM, options);
-  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-  do {
-    if (std::string asked = appIdRequested(editor.errors()); !asked.empty()) return asked;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  } while (ChildProcess::Clock::now() < deadline && editor.running());
-  return "";
+  ChildProcess editor(DIAGRAM, logged({}, environment));
+  return appIdOnceAsked(editor);
 }
 
 // The compositor finds a window's desktop entry, and with it the icon and
@@ -79,14 +100,8 @@ TEST_F(WaylandWindow, AsksForTheDesktopEntrysIdAsItsAppIdUnlessTheUserNamesAnoth
 // Wayland window more memory than its pictures: only SDL's own window
 // program, a program of its own, loads it.
 TEST_F(WaylandWindow, TheEditorsOwnWindowLoadsNoSdl) {
-  ChildProcess::Options options;
-  options.arguments = {"--no-session"};
-  options.environment = {"WAYLAND_DEBUG=client"};
-  ChildProcess editor(DIAGRAM, options);
-  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-  while (appIdRequested(editor.errors()).empty() && editor.running() && ChildProcess::Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  ASSERT_FALSE(appIdRequested(editor.errors()).empty()) << "no window in time";
+  ChildProcess editor(DIAGRAM, logged({"--no-session"}));
+  ASSERT_FALSE(appIdOnceAsked(editor).empty()) << "no window in time";
   const std::string maps = fileText("/proc/" + std::to_string(editor.pid()) + "/maps");
   EXPECT_NE(maps.find("libwayland-client"), std::string::npos) << maps;
   EXPECT_EQ(maps.find("libSDL2"), std::string::npos) << maps;
@@ -143,13 +158,7 @@ std::string lastTitle(const std::string& log) {
 // The title the editor last asked for once test holds for it, or at the
 // deadline.
 std::string titleOnce(const ChildProcess& editor, const std::function<bool(const std::string&)>& test) {
-  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-  std::string title = lastTitle(editor.errors());
-  while (!test(title) && ChildProcess::Clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    title = lastTitle(editor.errors());
-  }
-  return title;
+  return readOnce<std::string>([&editor] { return lastTitle(editor.errors()); }, test);
 }
 
 std::string titleHolding(const ChildProcess& editor, const std::string& part) {
@@ -167,9 +176,7 @@ TEST_F(WaylandWindow, TheTitleTellsWhatToDoAndWherePrintScreenPutTheScreen) {
   std::string reason;
   const std::unique_ptr<XSession> x = XSession::open(reason);
   if (!x) GTEST_SKIP() << reason;
-  ChildProcess::Options options;
-  options.arguments = {"--no-session"};
-  options.environment = {"WAYLAND_DEBUG=client"};
+  ChildProcess::Options options = logged({"--no-session"});
   options.directory = scratchFolder();
   ChildProcess editor(DIAGRAM, options);
   EXPECT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
@@ -228,6 +235,14 @@ std::vector<std::string> buffersMade(const std::string& log, int format = Opaque
   return sizes;
 }
 
+// The buffers of a format made, once done holds for them, or at the deadline.
+std::vector<std::string> buffersOnce(const ChildProcess& editor,
+                                     const std::function<bool(const std::vector<std::string>&)>& done,
+                                     int format = Opaque) {
+  return readOnce<std::vector<std::string>>(
+      [&editor, format] { return buffersMade(editor.errors(), format); }, done);
+}
+
 // Under the desktop shell, where the program draws the window's frame: back
 // from full screen, the window takes the size it starts with, not the
 // output's, in the frame libdecor draws.
@@ -237,7 +252,13 @@ class FramedWaylandWindow : public ::testing::Test {
     const char* shell = std::getenv("WESTON_SHELL");
     if (shell == nullptr || std::string(shell) != "desktop")
       GTEST_SKIP() << "not under Weston's desktop shell";
+    std::string reason;
+    x = XSession::open(reason);
+    ASSERT_TRUE(x) << reason;
   }
+
+  // The X server beneath Weston, whose seat the tests drive.
+  std::unique_ptr<XSession> x;
 };
 
 // Lowers or raises the file size limit of a running process, as `prlimit
@@ -270,18 +291,10 @@ void toggleFullScreen(XSession& x) {
 }
 
 TEST_F(FramedWaylandWindow, BackFromFullScreenTheWindowHasTheSizeItStartsWith) {
-  std::string reason;
-  const std::unique_ptr<XSession> x = XSession::open(reason);
-  ASSERT_TRUE(x) << reason;
-  ChildProcess::Options options;
-  options.arguments = {"--no-session", "--fullscreen"};
-  options.environment = {"WAYLAND_DEBUG=client"};
-  ChildProcess editor(DIAGRAM, options);
+  ChildProcess editor(DIAGRAM, logged({"--no-session", "--fullscreen"}));
   const auto made = [&editor](std::size_t count) {
-    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-    while (buffersMade(editor.errors()).size() < count && ChildProcess::Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return buffersMade(editor.errors());
+    return buffersOnce(editor,
+                       [count](const std::vector<std::string>& made) { return made.size() >= count; });
   };
   // Full screen: two buffers of the output's size.
   ASSERT_EQ(made(2), (std::vector<std::string>{"1290x1000", "1290x1000"}));
@@ -300,13 +313,7 @@ TEST_F(FramedWaylandWindow, BackFromFullScreenTheWindowHasTheSizeItStartsWith) {
 // whose frame's shadow takes more than either and which crashes when it
 // cannot have it, is left out: its frame is libdecor's bare one.
 TEST_F(FramedWaylandWindow, APictureThatCannotBeMadeIsToldInTheTitleUntilOneIsMadeAgain) {
-  std::string reason;
-  const std::unique_ptr<XSession> x = XSession::open(reason);
-  ASSERT_TRUE(x) << reason;
-  ChildProcess::Options options;
-  options.arguments = {"--no-session"};
-  options.environment = {"WAYLAND_DEBUG=client", "LIBDECOR_PLUGIN_DIR=" + scratchFolder()};
-  ChildProcess editor(DIAGRAM, options);
+  ChildProcess editor(DIAGRAM, logged({"--no-session"}, {"LIBDECOR_PLUGIN_DIR=" + scratchFolder()}));
   ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
   limitFileSize(editor, 5'000'000);
   toggleFullScreen(*x);
@@ -365,12 +372,7 @@ const std::string NoFrameNotice =
 // (a new title here, where PrintScreen put the screen), and with it again
 // once there is room.
 TEST_F(FramedWaylandWindow, ALimitLoweredBelowTheFrameHidesItUntilThereIsRoomAgain) {
-  std::string reason;
-  const std::unique_ptr<XSession> x = XSession::open(reason);
-  ASSERT_TRUE(x) << reason;
-  ChildProcess::Options options;
-  options.arguments = {"--no-session"};
-  options.environment = {"WAYLAND_DEBUG=client"};
+  ChildProcess::Options options = logged({"--no-session"});
   options.directory = scratchFolder();
   ChildProcess editor(DIAGRAM, options);
   ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
@@ -401,13 +403,7 @@ TEST_F(FramedWaylandWindow, ALimitLoweredBelowTheFrameHidesItUntilThereIsRoomAga
 // Out of full screen, libdecor would draw its frame: under a limit too low
 // for it, the window stays full screen and says why, until there is room.
 TEST_F(FramedWaylandWindow, UnderALimitTooLowForItsFrameTheWindowStaysFullScreenAndSaysSo) {
-  std::string reason;
-  const std::unique_ptr<XSession> x = XSession::open(reason);
-  ASSERT_TRUE(x) << reason;
-  ChildProcess::Options options;
-  options.arguments = {"--no-session", "--fullscreen"};
-  options.environment = {"WAYLAND_DEBUG=client"};
-  ChildProcess editor(DIAGRAM, options);
+  ChildProcess editor(DIAGRAM, logged({"--no-session", "--fullscreen"}));
   ASSERT_EQ(titleHolding(editor, "Esc quit"), "diagram - " + NoToolHint);
   settle(*x, editor);
   limitFileSize(editor, 5'300'000);
@@ -419,11 +415,10 @@ TEST_F(FramedWaylandWindow, UnderALimitTooLowForItsFrameTheWindowStaysFullScreen
       "libdecor draws around a window of 1280x960) - " +
           NoToolHint);
   EXPECT_TRUE(editor.running()) << "ended by signal " << editor.signal();
-  const auto lastPicture = [&editor] {
-    const std::vector<std::string> made = buffersMade(editor.errors());
+  const auto last = [](const std::vector<std::string>& made) {
     return made.empty() ? std::string("none") : made.back();
   };
-  EXPECT_EQ(lastPicture(), "1290x1000") << "left full screen";
+  EXPECT_EQ(last(buffersMade(editor.errors())), "1290x1000") << "left full screen";
   limitFileSize(editor, RLIM_INFINITY);
   toggleFullScreen(*x);
   EXPECT_EQ(titleOnce(editor,
@@ -431,10 +426,10 @@ TEST_F(FramedWaylandWindow, UnderALimitTooLowForItsFrameTheWindowStaysFullScreen
                         return title.find("stays full screen") == std::string::npos;
                       }),
             "diagram - " + NoToolHint);
-  const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
-  while (lastPicture() != "1280x960" && ChildProcess::Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(lastPicture(), "1280x960") << "still full screen";
+  EXPECT_EQ(last(buffersOnce(
+                editor, [&last](const std::vector<std::string>& made) { return last(made) == "1280x960"; })),
+            "1280x960")
+      << "still full screen";
 }
 
 // A compositor that has no seat (Weston's headless backend) offers no
